@@ -1,0 +1,147 @@
+#include "console/display_text.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr char32_t UNKNOWN = 0xFFFFFFFF;
+
+// Decodes one CP932 character through iconv; REPLACEMENT when it is no character.
+char32_t iconv_decode(const unsigned char* bytes, size_t n) {
+    static iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return REPLACEMENT;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {static_cast<char>(bytes[0]), n > 1 ? static_cast<char>(bytes[1]) : '\0'};
+    unsigned char out[8] = {};
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(out);
+    size_t il = n, ol = sizeof out;
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || ol != 4) return REPLACEMENT;
+    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24);
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Encodes a code point in the locale's codeset when that is not UTF-8; '?' when it has none.
+void append_locale(std::string& out, char32_t c) {
+    static iconv_t cd = iconv_open(nl_langinfo(CODESET), "UTF-32LE");
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+        return;
+    }
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        out += '?';
+        return;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
+                           static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
+    char buf[16];
+    char* ip = reinterpret_cast<char*>(in);
+    char* op = buf;
+    size_t il = 4, ol = sizeof buf;
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+        out += '?';
+        return;
+    }
+    out.append(buf, sizeof buf - ol);
+}
+
+}  // namespace
+
+bool terminal_is_utf8() {
+    const char* cs = nl_langinfo(CODESET);
+    return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+char32_t sjis_code_point(unsigned char lead, unsigned char trail) {
+    if (!is_sjis_lead(lead)) {
+        if (lead == 0x5C) return 0xA5;  // the yen sign of the PC-98 font
+        if (lead < 0x80) return lead;
+        if (lead >= 0xA1 && lead <= 0xDF) return 0xFF61 + (lead - 0xA1);
+        return REPLACEMENT;
+    }
+    if (trail < 0x40 || trail > 0xFC || trail == 0x7F) return REPLACEMENT;
+    int t = trail < 0x7F ? trail - 0x40 : trail - 0x41;  // 0..187 within the lead byte
+    if (lead == 0x85) {
+        // PC-98 half-width rows: JIS row 0x29 (ASCII), row 0x2A (katakana).
+        if (t < 94) {
+            char32_t c = 0x21 + t;
+            return c == 0x5C ? 0xA5 : c;
+        }
+        t -= 94;
+        return t < 63 ? 0xFF61 + t : REPLACEMENT;
+    }
+    if (lead == 0x86) return REPLACEMENT;
+    static std::vector<char32_t> cache(65536, UNKNOWN);
+    char32_t& slot = cache[lead << 8 | trail];
+    if (slot == UNKNOWN) {
+        unsigned char b[2] = {lead, trail};
+        slot = iconv_decode(b, 2);
+    }
+    return slot;
+}
+
+size_t convert_for_display(const char* data, size_t n, std::string& out, bool final) {
+    const bool utf8 = terminal_is_utf8();
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    while (i < n) {
+        unsigned char b = p[i];
+        char32_t c;
+        if (is_sjis_lead(b)) {
+            if (i + 1 >= n) {
+                if (!final) break;
+                c = REPLACEMENT;
+                i += 1;
+            } else {
+                c = sjis_code_point(b, p[i + 1]);
+                // A lead byte with an impossible trail byte stands alone.
+                if (c == REPLACEMENT && (p[i + 1] < 0x40 || p[i + 1] == 0x7F || p[i + 1] > 0xFC))
+                    i += 1;
+                else
+                    i += 2;
+            }
+        } else {
+            c = sjis_code_point(b, 0);
+            i += 1;
+        }
+        if (c == '\n') {
+            out += '\n';
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += '^';
+            out += static_cast<char>(c == 0x7F ? '?' : c + 0x40);
+            continue;
+        }
+        if (utf8)
+            append_utf8(out, c);
+        else if (c == 0xA5)
+            out += '\\';
+        else
+            append_locale(out, c);
+    }
+    return i;
+}

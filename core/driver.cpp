@@ -1,0 +1,156 @@
+#include "core/driver.h"
+
+#include <cstring>
+
+#include "cli/cli.h"
+#include "console/console.h"
+#include "core/dates.h"
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "logs/accounting.h"
+#include "logs/history.h"
+#include "logs/log_reader.h"
+#include "logs/recognise.h"
+#include "report/fatal.h"
+#include "report/listings.h"
+#include "report/report_store.h"
+#include "report/result_rows.h"
+#include "viewer/clock.h"
+#include "viewer/progress.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+void copy_text(char* target, size_t capacity, const char* a, const char* b) {
+    size_t la = std::strlen(a);
+    size_t lb = std::strlen(b);
+    if (la > capacity - 1) la = capacity - 1;
+    if (lb > capacity - 1 - la) lb = capacity - 1 - la;
+    std::memcpy(target, a, la);
+    std::memcpy(target + la, b, lb);
+    target[la + lb] = '\0';
+}
+
+}  // namespace
+
+void initialise_run(int argc, char** argv) {
+    reset_run_state();
+    run.text_out = &std_out();
+    const int16_t source_rows = log_source_count();
+    run.host_colour = 36;
+    run.host_frame_style = 0;
+    run.host_swap_sides = 0;
+    read_today();
+
+    parse_command_line(argc, argv);
+
+    if (run.output_mode == 0) run.output_mode = OUTPUT_VIEWER;
+    run.viewer_on = (run.output_mode & OUTPUT_VIEWER) ? 1 : 0;
+    if (run.addin_layout && run.viewer_on) draw_clock_face();
+
+    const TariffClass& tariff = tariff_classes[run.tariff_class];
+    run.fee = tariff.fee;
+    run.window_unit_secs = tariff.window_unit_secs;
+    run.day_unit_secs = tariff.day_unit_secs;
+    std::memcpy(run.class_name, tariff.class_name, sizeof run.class_name);
+
+    copy_text(run.history_path, sizeof run.history_path, run.log_dir, "XUB.DAT");
+
+    if (!run.explicit_files) {
+        int16_t j = 0;
+        for (; j < source_rows && j < MAX_LOG_FILES; ++j) {
+            copy_text(run.log_files[j].path, sizeof run.log_files[j].path, run.log_dir, log_sources[j].file_name);
+            run.log_files[j].found = 0;
+        }
+        run.log_file_count = j;
+    }
+
+    run.row_month = -1;
+    run.month_count = static_cast<int16_t>(run.current_month - run.first_month + 1);
+    if (run.month_count < 1) run.month_count = 1;
+    run.report_first_month = 0;
+    run.report_last_month = static_cast<int16_t>(run.month_count - 1);
+    run.row_cursor = -1;
+    run.figure_frame = 0;
+    run.next_format = 0;
+    if (run.format_count == 0 || run.all_formats) {
+        if (fill_all_formats() != 0) fatal_error(3, 1);
+    }
+
+    run.breakeven_unit_secs = run.window_unit_secs;
+    const bool adjacent = run.tariff_class == 1 || run.tariff_class == 3;
+    if (adjacent && run.access_point_count > 0 && run.ap_local_count > 0 && run.ap_own_count == 0)
+        run.breakeven_unit_secs = tariff.local_window_unit_secs;
+
+    allocate_run_tables();
+
+    run.text_out = &std_out();
+    if (run.output_mode == (OUTPUT_VIEWER | OUTPUT_TEXT) || (run.listing && run.viewer_on)) open_text_output();
+    run.text_out->fatal_on_failure = true;
+}
+
+int run_main_flow() {
+    TextStream& out = *run.text_out;
+    if ((run.output_mode & OUTPUT_TEXT) || run.listing)
+        stream_printf(out, " テレホーダイ損得計算 ピロルチャン Ver.%4s ぬまぺＸ/Ｚｅｖａ  \n", VERSION_TEXT);
+
+    read_history();
+
+    if (run.viewer_on) {
+        graphics_start();
+        console_start();
+        if (run.trace)
+            draw_column_header();
+        else
+            draw_title_line();
+        draw_status_line();
+    }
+
+    bool any_opened = false;
+    bool progress_shown = false;
+    for (int16_t i = 0; i < run.log_file_count; ++i) {
+        if (!open_log_file(i)) continue;
+        any_opened = true;
+        run.line_number = 0;
+        if (!progress_shown) {
+            progress_shown = true;
+            if (run.viewer_on) {
+                animate_calculation();
+                if (!run.trace) {
+                    show_progress_box(1);
+                    run.figure_frame = static_cast<int16_t>((run.figure_frame + 3) % 21);
+                }
+            } else {
+                stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
+            }
+        }
+        while (read_log_line()) {
+            if (run.line[0] == '\0') continue;
+            if (recognise_record())
+                account_call();
+            else
+                list_excluded_line(run.line_number);
+            if (run.trace && run.viewer_on) animate_calculation();
+        }
+        close_log_file();
+    }
+    if (!any_opened) report_missing_file("");
+
+    if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
+
+    list_settings();
+    write_report();
+
+    if (run.viewer_on) run_viewer();
+
+    // The text output must have reached its target before the history says the run ended.
+    if (run.text_out != &std_out()) {
+        stream_close(*run.text_out);
+        run.text_out = &std_out();
+    } else {
+        stream_flush(out);
+    }
+    write_history();
+    release_run_tables();
+    return 0;
+}

@@ -1,0 +1,14 @@
+// The log file list and the DOS text line reader.
+#pragma once
+
+#include <cstdint>
+
+// Opens log_files[i]; true when opened, false when it is to be skipped. A named file
+// that cannot be opened shows the missing-file screen (the program ends).
+bool open_log_file(int16_t i);
+// Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end.
+bool read_log_line();
+void close_log_file();
+// Appends "/" to a directory text unless it already ends in "/".
+void ensure_trailing_separator(char* dir, int capacity);
+[[noreturn]] void report_missing_file(const char* name);

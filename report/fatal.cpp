@@ -1,0 +1,51 @@
+#include "report/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+void close_text_output() {
+    TextStream* out = run.text_out;
+    if (out && out != &std_out()) {
+        out->fatal_on_failure = false;
+        stream_close(*out);
+    }
+}
+
+}  // namespace
+
+void fatal_error(int16_t code, int16_t detail) {
+    static const char* const messages[] = {"ファイルオープンエラー", "ファイルアクセスエラー", "システムエラー",
+                                           "メモリが足りません"};
+    const char* message = code >= 1 && code <= 4 ? messages[code - 1] : messages[2];
+    const char* suffix = "";
+    if (code == 1 && detail == 1) suffix = " : XUB.OUT";
+    if (code == 1 && detail == 2) suffix = " : XUB.HLP";
+    // The terminal is given back before the line, so the line stays visible.
+    leave_viewer();
+    TextStream& out = std_out();
+    out.fatal_on_failure = false;
+    stream_flush(out);
+    TextStream& target = out.failed ? std_err() : out;
+    stream_printf(target, "【XUB】 %s(%d)%s\n", message, detail, suffix);
+    stream_flush(target);
+    fatal_exit();
+}
+
+void fatal_exit() {
+    leave_viewer();
+    exit_program(1);
+}
+
+void exit_program(int status) {
+    close_text_output();
+    TextStream& out = std_out();
+    out.fatal_on_failure = false;
+    flush_standard_streams();
+    std::exit(status);
+}

@@ -1,0 +1,10 @@
+// The summary block and the forecasts that close the report.
+#pragma once
+
+#include <cstdint>
+
+void write_summary();
+void write_dash_line();
+void forecast_verdict(int32_t charge);
+const char* block_line_text(int16_t first, int16_t last, int32_t minutes);
+const char* gain_text(int32_t gain);
