@@ -50,3 +50,8 @@ void plot(int16_t x, int16_t y, int16_t colour);
 // Shows what changed in the model since the last call (the terminal presenter sends only
 // the difference; the headless presenter does nothing).
 void console_present();
+
+// Tests: the headless presenter (nothing is shown; cells and pixels are read back from
+// console_model()) and scripted keys, which read_key returns before any real key.
+void console_set_headless(bool on);
+void console_push_key(int16_t code, int16_t shift = 0);

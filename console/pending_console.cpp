@@ -36,3 +36,5 @@ bool console_is_started() { return started; }
 void graphics_start() {}
 void plot(int16_t, int16_t, int16_t) {}
 void console_present() {}
+void console_set_headless(bool) {}
+void console_push_key(int16_t, int16_t) {}
