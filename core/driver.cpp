@@ -1,5 +1,7 @@
 #include "core/driver.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "cli/cli.h"
@@ -44,7 +46,8 @@ void initialise_run(int argc, char** argv) {
 
     parse_command_line(argc, argv);
 
-    if (run.output_mode == 0) run.output_mode = OUTPUT_VIEWER;
+    // The viewer is the default; with standard output not a terminal the report goes there.
+    if (run.output_mode == 0) run.output_mode = isatty(1) == 1 ? OUTPUT_VIEWER : OUTPUT_TEXT;
     run.viewer_on = (run.output_mode & OUTPUT_VIEWER) ? 1 : 0;
     if (run.addin_layout && run.viewer_on) draw_clock_face();
 
