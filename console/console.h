@@ -55,3 +55,9 @@ void console_present();
 // console_model()) and scripted keys, which read_key returns before any real key.
 void console_set_headless(bool on);
 void console_push_key(int16_t code, int16_t shift = 0);
+// Tests: bytes as a terminal sends them (escape sequences, UTF-8), decoded into keys like the
+// terminal's; and forgetting every key not yet taken.
+void console_feed_input(const char* bytes, unsigned long n);
+void console_clear_keys();
+// Bytes the terminal presenter has sent so far (measurements).
+uint64_t console_bytes_sent();

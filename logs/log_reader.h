@@ -9,6 +9,7 @@ bool open_log_file(int16_t i);
 // Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end.
 bool read_log_line();
 void close_log_file();
-// Appends "/" to a directory text unless it already ends in "/".
+// Appends "/" to a directory text unless it already ends in "/" (or is empty); capacity
+// is the size of the buffer, terminator included, and is never passed.
 void ensure_trailing_separator(char* dir, int capacity);
 [[noreturn]] void report_missing_file(const char* name);

@@ -1,10 +1,56 @@
-// The time of day and the date, from the system clock or from a source tests inject.
+// The time of day, the one-second tick table, the countdown to 23:00 and the analog clock
+// of the add-in layout.
 #pragma once
+
+#include <cstdint>
 
 #include "core/run_state.h"
 
-void read_clock(Timestamp& target);
+// Brings the record up to the time of day and the date and returns the seconds passed
+// since its last reading (the seconds fields' difference modulo 60). For the viewer's
+// running clock (run.clock_reading) an unchanged second returns 0 and leaves it as it is.
+int16_t read_clock(Timestamp& target);
 // Replaces the system clock (nullptr puts it back).
 void set_clock_source(void (*source)(Timestamp& target));
+
+struct TickEntry {
+    int16_t enabled;      // -1 ends the table
+    int16_t accumulated;  // seconds since the handler last ran
+    int16_t period;
+    void (*handler)();
+};
+
+enum TickIndex : int { TICK_HEADER = 0, TICK_COUNTDOWN = 1, TICK_DANCE = 2, TICK_CELEBRATION = 3 };
+extern TickEntry tick_table[5];
+
+// Puts the tick table and the clock state to their start values.
+void reset_ticks();
+void start_ticks();
+// Runs every enabled entry whose period has accumulated (each at most once).
+void tick(int16_t elapsed);
+// Runs the handler of every enabled entry once; the accumulators stay.
+void run_tick_handlers();
+void countdown_tick();
+void clear_countdown_area();
+
+// The analog clock (add-in layout): absolute pixels around the centre (56, 150).
+struct ClockTime {
+    uint8_t minute = 0;
+    uint8_t hour = 0;
+    uint8_t second = 0;
+};
+struct ClockPoint {
+    int16_t x;
+    int16_t y;
+};
+extern ClockTime clock_shown;
+extern ClockTime clock_new;
+extern int16_t clock_fill;
+
+// The tip of a hand at dial position p (0-59) from the long (minute, second) or short table.
+ClockPoint hand_tip(int16_t p, bool long_hand);
+void draw_clock_time(const ClockTime& time, int16_t second_colour, int16_t hand_colour);
 // Draws the analog clock face of the add-in layout.
 void draw_clock_face();
+// The digital clock and the hands; `first` draws clock_new as it stands.
+void update_clock(bool first);

@@ -1,0 +1,54 @@
+#!/bin/bash
+# Times whole runs of xub on a large mixed log against `wc -l` on the same file.
+# Usage: bench/run_bench.sh [LINES] [RESULT_FILE]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+src=$(dirname "$here")
+build="$src/build-bench"
+lines=${1:-5000000}
+result=${2:-$build/bench_result.txt}
+
+if [ ! -x "$build/xub" ]; then
+    cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+make -C "$build" -j4 xub >/dev/null
+xub="$build/xub"
+
+work=$(mktemp -d /tmp/xub_bench_XXXXXX)
+trap 'rm -rf "$work"' EXIT
+# Named as a default log, so the run also works with no command-line options at all.
+log="$work/WTERM.TEL"
+python3 "$here/gen_logs.py" "$log" "$lines"
+size=$(stat -c %s "$log")
+cat "$log" >/dev/null  # into the page cache for both contenders
+
+now() { date +%s.%N; }
+best_of_3() {
+    local best="" t0 t1 t
+    for _ in 1 2 3; do
+        t0=$(now)
+        "$@"
+        t1=$(now)
+        t=$(echo "$t1 - $t0" | bc -l)
+        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    done
+    printf '%.3f' "$best"
+}
+run_xub() { (cd "$work" && "$xub" -P0 WTERM.TEL >"$work/out.txt" 2>/dev/null); }
+run_wc() { wc -l "$log" >/dev/null; }
+
+t_xub=$(best_of_3 run_xub)
+t_wc=$(best_of_3 run_wc)
+ratio=$(echo "$t_xub / $t_wc" | bc -l)
+peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
+    awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+
+{
+    echo "log lines:        $lines ($size bytes)"
+    echo "xub -P0 (best/3): ${t_xub} s"
+    echo "wc -l (best/3):   ${t_wc} s"
+    printf 'ratio:            %.2f (target <= 4)\n' "$ratio"
+    echo "peak memory:      ${peak_kb} KB (target < 10240 KB)"
+    echo "report lines:     $(wc -l <"$work/out.txt")"
+} | tee "$result"

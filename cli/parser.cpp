@@ -1,0 +1,120 @@
+#include "cli/parser.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "cli/cli.h"
+#include "cli/help_screens.h"
+#include "cli/options.h"
+#include "cli/parser_state.h"
+#include "core/run_state.h"
+#include "logs/log_reader.h"
+
+ParserState parser;
+
+namespace {
+
+constexpr size_t HOST_STRING_BYTES = 23;
+constexpr size_t BAD_ARGS_LIMIT = 37;  // list length plus the new argument plus one
+
+bool names_existing_entry(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0 || ::stat(path, &st) == 0;
+}
+
+bool is_directory(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// An argument that begins with "/" is an option only when it holds no further "/" and
+// names nothing that exists.
+bool is_option(const char* arg) {
+    if (arg[0] == '-') return true;
+    if (arg[0] != '/') return false;
+    return std::strchr(arg + 1, '/') == nullptr && !names_existing_entry(arg);
+}
+
+}  // namespace
+
+bool take_host_string(const char* arg) {
+    if (std::strlen(arg) != HOST_STRING_BYTES || std::strchr(arg, '/') || names_existing_entry(arg)) return false;
+    static const uint8_t host_colours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
+    // Any other colour byte leaves the highlight colour as it is.
+    if (arg[8] >= '0' && arg[8] <= '7') run.host_colour = host_colours[arg[8] - '0'];
+    if (arg[17] == '1') run.host_swap_sides = 1;
+    if (arg[18] == '1') run.host_frame_style = 1;
+    return true;
+}
+
+int16_t take_path_argument(char* arg) {
+    if (run.log_file_count >= MAX_LOG_FILES) return 1;
+    size_t length = std::strlen(arg);
+    if (length > 1 && arg[length - 1] == '/') arg[--length] = '\0';
+
+    if (is_directory(arg)) {
+        const size_t needed = length + (length > 0 && arg[length - 1] == '/' ? 0 : 1);
+        if (needed > static_cast<size_t>(PATH_CAPACITY)) return 1;
+        std::memcpy(run.log_dir, arg, length + 1);
+        ensure_trailing_separator(run.log_dir, static_cast<int>(sizeof run.log_dir));
+        return 0;
+    }
+
+    // A name holding "/" is taken whole; any other follows the directory named before it.
+    const char* dir = std::strchr(arg, '/') ? "" : run.log_dir;
+    const size_t dir_length = std::strlen(dir);
+    if (dir_length + length > static_cast<size_t>(PATH_CAPACITY)) return 1;
+    LogFileEntry& entry = run.log_files[run.log_file_count];
+    std::memcpy(entry.path, dir, dir_length);
+    std::memcpy(entry.path + dir_length, arg, length + 1);
+    entry.found = 0;
+    ++run.log_file_count;
+    run.explicit_files = 1;
+    return 0;
+}
+
+void note_bad_argument(const char* arg) {
+    char* list = parser.bad_args;
+    const size_t used = std::strlen(list);
+    const size_t length = std::strlen(arg);
+    if (used + length + 1 <= BAD_ARGS_LIMIT) {
+        // No comma before the first argument ever listed ("..." is no argument).
+        if (used > 0 && std::strcmp(list, "...") != 0) list[used] = ',', list[used + 1] = '\0';
+        std::strcat(list, arg);
+    } else if (!parser.bad_args_cut) {
+        std::strcat(list, "...");
+        parser.bad_args_cut = 1;
+    }
+}
+
+int16_t collect_arguments(int argc, char** argv) {
+    parser.bad_args[0] = '\0';
+    parser.bad_args_cut = 0;
+    parser.ordinary_seen = 0;
+    parser.help_request = 0;
+    parser.console_help = 0;
+    int16_t error = 0;
+    for (int i = 1; i < argc; ++i) {
+        char* arg = argv[i];
+        if (!arg) continue;
+        int16_t result;
+        if (is_option(arg))
+            result = dispatch_option(arg + 1);
+        else if (take_host_string(arg))
+            continue;
+        else
+            result = take_path_argument(arg);
+        if (result != 0) {
+            note_bad_argument(arg);
+            error = 1;
+        }
+    }
+    return error;
+}
+
+void parse_command_line(int argc, char** argv) {
+    const int16_t error = collect_arguments(argc, argv);
+    if (parser.help_request != 0) show_help();
+    if (error) show_error_screen(option_error, "");
+}

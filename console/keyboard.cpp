@@ -1,0 +1,253 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "console/console.h"
+#include "console/display_text.h"
+#include "console/key_decoder.h"
+#include "console/layer_state.h"
+#include "console/terminal.h"
+#include "core/text_stream.h"
+
+namespace {
+
+struct Key {
+    int16_t code;
+    int16_t shift;
+};
+
+std::deque<Key> scripted;   // console_push_key
+std::deque<Key> typed;      // decoded terminal keys not yet taken
+std::string fed;            // console_feed_input (tests): bytes as a terminal sends them
+int16_t last_shift = 0;
+int16_t console_byte_pending = -1;   // the second byte of a key read by read_console_byte
+std::deque<uint8_t> wait_bytes;      // bytes wait_key still owes
+
+constexpr int POLL_WAIT_MS = 20;     // a poll without a key waits this long (26 polls: about half a second)
+constexpr int ESCAPE_WAIT_MS = 30;   // time for the rest of an escape sequence
+
+// Decodes one key from the source's bytes; false when no whole key is there. Waits for the
+// rest of a sequence that has begun when `may_wait` is set.
+bool decode_one(InputSource& src, bool may_wait, Key& out) {
+    while (src.used > 0) {
+        DecodedKey k;
+        size_t taken = decode_terminal_key(src.bytes, src.used, src.at_end, terminal_is_utf8(), k);
+        if (taken == 0) {
+            if (may_wait && src.fd >= 0 && fill_input(src, ESCAPE_WAIT_MS)) continue;
+            taken = decode_terminal_key(src.bytes, src.used, true, terminal_is_utf8(), k);
+        }
+        std::memmove(src.bytes, src.bytes + taken, src.used - taken);
+        src.used -= taken;
+        if (k.code != 0) {
+            out = Key{k.code, k.shift};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The next typed key, waiting up to timeout_ms for one.
+bool next_typed(Key& out, int timeout_ms) {
+    if (!typed.empty()) {
+        out = typed.front();
+        typed.pop_front();
+        return true;
+    }
+    while (!fed.empty()) {
+        DecodedKey k;
+        const auto* b = reinterpret_cast<const unsigned char*>(fed.data());
+        size_t taken = decode_terminal_key(b, fed.size(), true, terminal_is_utf8(), k);
+        fed.erase(0, taken);
+        if (k.code != 0) {
+            out = Key{k.code, k.shift};
+            return true;
+        }
+    }
+    if (layer.headless) return false;
+    InputSource* src = terminal_input();
+    if (!src) return false;
+    if (decode_one(*src, true, out)) return true;
+    if (!fill_input(*src, timeout_ms)) return false;
+    return decode_one(*src, true, out);
+}
+
+bool next_key(Key& out, int timeout_ms, bool& from_script) {
+    from_script = !scripted.empty();
+    if (from_script) {
+        out = scripted.front();
+        scripted.pop_front();
+        return true;
+    }
+    return next_typed(out, timeout_ms);
+}
+
+// The bytes the console delivers for a key (the redefined keys while the console is started).
+void key_bytes(const Key& k, bool started, std::deque<uint8_t>& out) {
+    const uint16_t code = static_cast<uint16_t>(k.code);
+    if (code == 0) return;
+    if (code < 0x100) {
+        out.push_back(static_cast<uint8_t>(code));
+    } else if (code < 0x200) {
+        if (started) {
+            out.push_back(0xFF);
+            out.push_back(static_cast<uint8_t>(code & 0xFF));
+            return;
+        }
+        // The PC-98's own codes of the cursor keys; the other keys send nothing here.
+        switch (code) {
+        case 0x148: out.push_back(0x0B); break;
+        case 0x150: out.push_back(0x0A); break;
+        case 0x14B: out.push_back(0x08); break;
+        case 0x14D: out.push_back(0x0C); break;
+        default: break;
+        }
+    } else if (code >= 0x241 && code <= 0x25A) {
+        out.push_back(grph_letter_bytes[code - 0x241]);
+    } else if (code >= 0x8100) {
+        out.push_back(static_cast<uint8_t>(code >> 8));
+        out.push_back(static_cast<uint8_t>(code & 0xFF));
+    }
+}
+
+}  // namespace
+
+int16_t read_key() {
+    console_present();
+    if (console_byte_pending >= 0) {
+        int16_t b = console_byte_pending;
+        console_byte_pending = -1;
+        last_shift = 0;
+        return b;
+    }
+    Key k;
+    bool from_script;
+    if (!next_key(k, POLL_WAIT_MS, from_script)) {
+        last_shift = 0;
+        return 0;
+    }
+    last_shift = k.shift;
+    // A single byte 81-FE followed at once by another single byte: one double-byte code.
+    // (A redefined key that follows is left whole.)
+    if (k.code >= 0x81 && k.code <= 0xFE) {
+        Key t;
+        if (next_key(t, 0, from_script)) {
+            if (t.code >= 0x01 && t.code <= 0xFE) return static_cast<int16_t>(k.code << 8 | t.code);
+            if (from_script)
+                scripted.push_front(t);
+            else
+                typed.push_front(t);
+        }
+    }
+    return k.code;
+}
+
+int16_t shift_state() { return last_shift; }
+
+int16_t read_console_byte() {
+    if (console_byte_pending >= 0) {
+        int16_t b = console_byte_pending;
+        console_byte_pending = -1;
+        return b;
+    }
+    Key k;
+    bool from_script;
+    while (next_key(k, 0, from_script)) {
+        std::deque<uint8_t> bytes;
+        key_bytes(k, true, bytes);
+        if (bytes.empty()) continue;
+        if (bytes.size() > 1) console_byte_pending = bytes[1];
+        return bytes[0];
+    }
+    return 0;
+}
+
+int wait_key() {
+    flush_standard_streams();
+    console_present();
+    const bool started = layer.started;
+    Key k;
+    while (wait_bytes.empty()) {
+        if (!scripted.empty()) {
+            k = scripted.front();
+            scripted.pop_front();
+            key_bytes(k, started, wait_bytes);
+            continue;
+        }
+        if (!typed.empty() || !fed.empty()) {
+            if (next_typed(k, 0)) key_bytes(k, started, wait_bytes);
+            continue;
+        }
+        if (layer.headless) return 0x1B;  // no script left: the end of input
+        InputSource& in = standard_input();
+        if (isatty(in.fd) == 1) {
+            // Keys typed on the terminal, decoded like the viewer's.
+            raw_stdin_begin();
+            bool got = false;
+            while (!got) {
+                if (decode_one(in, true, k)) {
+                    got = true;
+                    break;
+                }
+                if (in.at_end) break;
+                if (!fill_input(in, 200)) console_present();  // a resize redraws while waiting
+            }
+            raw_stdin_end();
+            if (!got) return 0x1B;
+            key_bytes(k, started, wait_bytes);
+        } else {
+            // A pipe or file: the bytes as they are.
+            if (in.used > 0) {
+                uint8_t b = in.bytes[0];
+                std::memmove(in.bytes, in.bytes + 1, --in.used);
+                return b;
+            }
+            unsigned char b;
+            for (;;) {
+                ssize_t r = ::read(in.fd, &b, 1);
+                if (r == 1) return b;
+                if (r < 0 && errno == EINTR) continue;
+                return 0x1B;
+            }
+        }
+    }
+    uint8_t b = wait_bytes.front();
+    wait_bytes.pop_front();
+    return b;
+}
+
+// A terminal needs no function-key definitions saved or set.
+void redefine_keys() {}
+void restore_keys() {}
+
+void console_start() {
+    if (layer.started) return;
+    layer.started = true;
+    redefine_keys();
+    screen_start();
+    console_present();
+}
+
+void console_stop() {
+    if (!layer.started) return;
+    layer.started = false;
+    restore_keys();
+    screen_stop();
+}
+
+bool console_is_started() { return layer.started; }
+
+void console_push_key(int16_t code, int16_t shift) { scripted.push_back(Key{code, shift}); }
+
+void console_feed_input(const char* bytes, unsigned long n) { fed.append(bytes, n); }
+
+void console_clear_keys() {
+    scripted.clear();
+    typed.clear();
+    fed.clear();
+    wait_bytes.clear();
+    console_byte_pending = -1;
+    last_shift = 0;
+}

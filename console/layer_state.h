@@ -1,0 +1,26 @@
+// State shared by the console layer's files (not for use outside console/).
+#pragma once
+
+#include <cstdint>
+
+struct ConsoleLayer {
+    int16_t cur_row = 1;
+    int16_t cur_col = 1;
+    int16_t cur_colour = 37;
+    int16_t pending_lead = 0;
+    int16_t cursor_kind = 1;    // 0 hidden, 1 block, 2 underline
+    int16_t console_row = 1;    // the console cursor (moved by locate and console output)
+    int16_t console_col = 1;
+    bool started = false;
+    bool headless = false;
+    bool changed = true;        // the model changed since it was last presented
+};
+
+extern ConsoleLayer layer;
+
+struct ConsoleModel;
+// The model as the presenter reads it (console_model() marks it changed).
+const ConsoleModel& displayed_model();
+
+// The attribute word of a colour code (30-37, 40-47).
+uint8_t colour_attribute(int16_t colour);

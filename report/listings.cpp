@@ -1,0 +1,31 @@
+#include "report/listings.h"
+
+#include <cstring>
+
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "viewer/windows.h"
+
+void list_excluded_line(int32_t n) {
+    if (!run.listing || !run.text_out) return;
+    TextStream& out = *run.text_out;
+    if (run.excluded_header_pending) {
+        stream_puts(out, "\n-- 計算対象外料金データ一覧 --\n\n");
+        stream_puts(out, "ファイル名　行No: 内容\n");
+        run.excluded_header_pending = 0;
+    }
+    const char* path = run.current_log_path ? run.current_log_path : "";
+    // The reader keeps the line feed; a piece cut at 100 bytes, or a last line, has none.
+    const size_t length = strnlen(run.line, sizeof run.line);
+    stream_printf(out, "%-12s %3d: ", path, static_cast<int>(n));
+    stream_write(out, run.line, length);
+    if (length == 0 || run.line[length - 1] != '\n') stream_puts(out, "\n");
+}
+
+void list_settings() {
+    if (!run.listing || !run.text_out) return;
+    stream_puts(*run.text_out, "\n-- オプション設定状況一覧 --\n\n");
+    window_to_stream = 1;
+    show_settings_window();
+    window_to_stream = 0;
+}

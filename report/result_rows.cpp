@@ -1,0 +1,120 @@
+#include "report/result_rows.h"
+
+#include <cstdio>
+
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "core/wrap.h"
+#include "report/evaluation.h"
+#include "report/fatal.h"
+#include "report/report_store.h"
+#include "report/summary.h"
+
+namespace {
+
+// Two result texts; slot 0 is shared with share_text and verdict_text. Room for the widest
+// wrapped values, so no text is ever cut.
+char result_slots[2][32];
+
+}  // namespace
+
+int16_t value_colour(int32_t v) { return v > 0 ? COLOUR_GAIN : v < 0 ? COLOUR_LOSS : COLOUR_PLAIN; }
+
+const char* format_hm(int32_t minutes, int16_t slot) {
+    if (slot < 0 || slot >= 2) fatal_error(3, 2);
+    const long hours = minutes / 60;
+    const long rest = minutes % 60;
+    std::snprintf(result_slots[slot], sizeof result_slots[slot], hours / 100 != 0 ? "%3ld:%02ld'" : " %02ld:%02ld'",
+                  hours, rest);
+    return result_slots[slot];
+}
+
+const char* share_text(int32_t window_minutes, int32_t total_minutes) {
+    char* out = result_slots[0];
+    if (total_minutes == 0) {
+        std::snprintf(out, sizeof result_slots[0], "---");
+        return out;
+    }
+    const int16_t p = window_share(window_minutes, total_minutes);
+    if (p >= 100)
+        std::snprintf(out, sizeof result_slots[0], "100");
+    else
+        std::snprintf(out, sizeof result_slots[0], "%2d%%", p);
+    return out;
+}
+
+const char* verdict_text(int32_t gain) {
+    char* out = result_slots[0];
+    if (gain > 0)
+        std::snprintf(out, sizeof result_slots[0], " (^^)         ");
+    else if (gain == 0)
+        std::snprintf(out, sizeof result_slots[0], " (--) ｱﾄ ---分");
+    else
+        std::snprintf(out, sizeof result_slots[0], " (__; ｱﾄ%4ld分", static_cast<long>(breakeven_minutes(gain)));
+    return out;
+}
+
+void build_month_row(int16_t m) {
+    const MonthFigures f = m == -1 ? average_figures() : month_figures(m);
+    const long w = f.window_minutes;
+    const long t = f.total_minutes;
+
+    report_emit(COLOUR_PLAIN, EMIT_NEW_ROW, "");
+    if (m == -1)
+        std::snprintf(line_buf, sizeof line_buf, "月 平均");
+    else
+        std::snprintf(line_buf, sizeof line_buf, "%04d.%02d", slot_year(m), slot_month(m));
+    emit_line_buf();
+
+    if (!run.addin_layout) {
+        const char* w_hm = format_hm(f.window_minutes, 1);
+        const char* t_hm = format_hm(f.total_minutes, 0);
+        std::snprintf(line_buf, sizeof line_buf, " %5ld分(%s)/%5ld分(%s)", w, w_hm, t, t_hm);
+    } else if (run.hm_toggle == 0) {
+        std::snprintf(line_buf, sizeof line_buf, " %5ld分/%5ld分", w, t);
+    } else {
+        const char* w_hm = format_hm(f.window_minutes, 1);
+        const char* t_hm = format_hm(f.total_minutes, 0);
+        std::snprintf(line_buf, sizeof line_buf, " %s/%s", w_hm, t_hm);
+    }
+    emit_line_buf();
+
+    std::snprintf(line_buf, sizeof line_buf, " (%s)%5d \\", share_text(f.window_minutes, f.total_minutes),
+                  low16(f.window_units));
+    emit_line_buf();
+
+    std::snprintf(line_buf, sizeof line_buf, "%5ld", static_cast<long>(f.gain));
+    report_emit(value_colour(f.gain), 0, line_buf);
+    emit_text("/");
+    std::snprintf(line_buf, sizeof line_buf, "%5ld", static_cast<long>(f.best));
+    report_emit(value_colour(f.best), 0, line_buf);
+    emit_text(verdict_text(f.gain));
+    report_emit(COLOUR_PLAIN, EMIT_END_LINE, "");
+}
+
+void write_result_table() {
+    if ((run.output_mode & OUTPUT_TEXT) && run.text_out) {
+        TextStream& out = *run.text_out;
+        stream_puts(out, "\n-- 計算結果表示 --\n\n");
+        if (run.addin_layout)
+            stream_puts(out, "  年 月   適用 /  通話  割合  度数   損得/ 最高 判定   元取  \n");
+        else
+            stream_puts(out, "  年 月    適用時間     /   通話時間      割合  度数   損得/ 最高 判定   元取  \n");
+    }
+    run.report_channels = CHANNEL_TEXT | CHANNEL_STORE;
+    run.row_cursor = -1;
+    for (int m = run.eval_first; m <= run.eval_last; ++m) {
+        // Under the step display with the viewer alone, months with calls already stand in the store.
+        const bool built_already = run.trace && run.month_table[m].call_secs != 0 &&
+                                   !(run.output_mode & OUTPUT_TEXT) && m != run.eval_last;
+        if (built_already) continue;
+        run.row_month = static_cast<int16_t>(m);
+        build_month_row(static_cast<int16_t>(m));
+    }
+    write_summary();
+}
+
+void write_report() {
+    compute_totals();
+    write_result_table();
+}

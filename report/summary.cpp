@@ -1,0 +1,164 @@
+#include "report/summary.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/run_state.h"
+#include "core/wrap.h"
+#include "report/evaluation.h"
+#include "report/report_store.h"
+#include "report/result_rows.h"
+
+namespace {
+
+void begin_line() { report_emit(COLOUR_PLAIN, EMIT_NEW_ROW, ""); }
+void end_line() { report_emit(COLOUR_PLAIN, EMIT_END_LINE, ""); }
+
+void fill_line_buf(char c, int n) {
+    std::memset(line_buf, c, static_cast<size_t>(n));
+    line_buf[n] = '\0';
+}
+
+void write_counts_line() {
+    begin_line();
+    std::snprintf(line_buf, sizeof line_buf, " << 得した月数 %3dヶ月、", run.gain_months);
+    report_emit(COLOUR_GAIN, 0, line_buf);
+    std::snprintf(line_buf, sizeof line_buf, "損した月数 %3dヶ月、", run.loss_months);
+    report_emit(COLOUR_LOSS, 0, line_buf);
+    std::snprintf(line_buf, sizeof line_buf, "総計 \\%6ld >> ", static_cast<long>(grand_total()));
+    report_emit(COLOUR_PLAIN, 0, line_buf);
+    end_line();
+}
+
+void write_block_lines() {
+    run.report_channels = CHANNEL_TEXT;
+    for (int b = run.eval_first; b <= run.eval_last; b += block_months) {
+        int32_t gain = 0;
+        const int32_t minutes = block_average(static_cast<int16_t>(b), gain);
+        const int last = b + block_months - 1 < run.eval_last ? b + block_months - 1 : run.eval_last;
+        begin_line();
+        emit_text(block_line_text(static_cast<int16_t>(b), static_cast<int16_t>(last), minutes));
+        report_emit(value_colour(gain), 0, gain_text(gain));
+        end_line();
+    }
+}
+
+void write_recent_average() {
+    begin_line();
+    int32_t gain = 0;
+    int16_t months = 0;
+    const int32_t minutes = recent_average(gain, months);
+    if (months <= 0) {
+        fill_line_buf(' ', 60);
+        emit_line_buf();
+    } else {
+        std::snprintf(line_buf, sizeof line_buf, " 最近%2dヶ月平均(%2d月～%2d月)は %5ld 分(%s) ", months,
+                      slot_month(static_cast<int16_t>(run.eval_last - months)),
+                      slot_month(static_cast<int16_t>(run.eval_last - 1)), static_cast<long>(minutes),
+                      format_hm(minutes, 0));
+        emit_line_buf();
+        report_emit(value_colour(gain), 0, gain_text(gain));
+    }
+    end_line();
+}
+
+void write_forecasts() {
+    int32_t this_charge = 0;
+    const int32_t this_minutes = forecast_this_month(this_charge);
+    int32_t pace_charge = 0;
+    int16_t pace_span = 0;
+    const int32_t pace_minutes = forecast_recent_pace(pace_charge, pace_span);
+    const int16_t pace_start = slot_month(static_cast<int16_t>(run.eval_last - pace_span + 1));
+
+    if (run.addin_layout) {
+        begin_line();
+        std::snprintf(line_buf, sizeof line_buf, " 今月予想 今月ﾍﾟｰｽ:%5ld分,", static_cast<long>(this_minutes));
+        emit_line_buf();
+        forecast_verdict(this_charge);
+        std::snprintf(line_buf, sizeof line_buf, ",%2d月から:%5ld 分,", pace_start, static_cast<long>(pace_minutes));
+        emit_line_buf();
+        forecast_verdict(pace_charge);
+        end_line();
+        return;
+    }
+    begin_line();
+    std::snprintf(line_buf, sizeof line_buf, "   今月  のペースだと、%5ld 分使って、", static_cast<long>(this_minutes));
+    emit_line_buf();
+    forecast_verdict(this_charge);
+    end_line();
+
+    begin_line();
+    std::snprintf(line_buf, sizeof line_buf, " %2d月からのペースだと、%5ld 分使って、", pace_start,
+                  static_cast<long>(pace_minutes));
+    emit_line_buf();
+    forecast_verdict(pace_charge);
+    end_line();
+}
+
+}  // namespace
+
+const char* block_line_text(int16_t first, int16_t last, int32_t minutes) {
+    // The hours text lives in its own slot, so it is complete before line_buf is written.
+    const char* hm = format_hm(minutes, 0);
+    std::snprintf(line_buf, sizeof line_buf, " %02d年%02d月～%02d年%02d月の月平均は %5ld 分(%s) ", slot_year2(first),
+                  slot_month(first), slot_year2(last), slot_month(last), static_cast<long>(minutes), hm);
+    return line_buf;
+}
+
+const char* gain_text(int32_t gain) {
+    if (gain > 0)
+        std::snprintf(line_buf, sizeof line_buf, "\\%5ld お得 ", static_cast<long>(gain));
+    else if (gain < 0)
+        std::snprintf(line_buf, sizeof line_buf, "\\%5ld ｿﾝ.. ", static_cast<long>(neg32(gain)));
+    else
+        std::snprintf(line_buf, sizeof line_buf, "  損得 なし ");
+    return line_buf;
+}
+
+void write_dash_line() {
+    if (run.addin_layout) return;
+    fill_line_buf('-', 60);
+    emit_line_buf_line();
+}
+
+void forecast_verdict(int32_t charge) {
+    const int32_t g = sub32(charge, run.fee);
+    const int16_t colour = value_colour(g);
+    if (g == 0) {
+        emit_text(run.addin_layout ? "損得なし" : "ﾌｯヽ('ー`)ﾉ ｵﾝﾅｼﾞ... ");
+        return;
+    }
+    std::snprintf(line_buf, sizeof line_buf, "\\%5ld", static_cast<long>(g > 0 ? g : neg32(g)));
+    report_emit(colour, 0, line_buf);
+    if (run.addin_layout)
+        emit_text(g > 0 ? "得" : "ｿﾝ");
+    else
+        emit_text(g > 0 ? " もお得！ (^^) " : " ｿﾝするよ (__; ");
+}
+
+void write_summary() {
+    run.report_channels = CHANNEL_TEXT | CHANNEL_STORE;
+    run.report_first_month = run.eval_first;
+    run.report_last_month = run.eval_last;
+
+    int16_t row = static_cast<int16_t>(run.eval_last + 1);
+    if (run.eval_span < 12) row = static_cast<int16_t>(row + 12 - run.eval_span);
+    run.row_cursor = row;
+    run.summary_row = row;
+
+    fill_line_buf('=', run.addin_layout ? 61 : 80);
+    emit_line_buf_line();
+    build_month_row(-1);
+    write_counts_line();
+    write_dash_line();
+    write_block_lines();
+
+    run.report_channels = CHANNEL_STORE;
+    report_emit(COLOUR_PLAIN, EMIT_NEW_ROW + EMIT_END_LINE, "");
+    report_emit(COLOUR_PLAIN, EMIT_NEW_ROW + EMIT_END_LINE, "");
+
+    run.report_channels = CHANNEL_TEXT | CHANNEL_STORE;
+    write_recent_average();
+    write_dash_line();
+    write_forecasts();
+}

@@ -1,0 +1,269 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/console.h"
+#include "console/terminal.h"
+#include "core/run_state.h"
+
+namespace {
+
+// The terminal presenter on a pseudo-terminal; what it sends is read from the master side.
+struct ConsoleTerminalTest : ::testing::Test {
+    int master = -1, slave = -1;
+    struct termios original {};
+
+    void SetUp() override {
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        setenv("TERM", "xterm-256color", 1);
+        reset_run_state();
+        console_set_headless(true);
+        console_stop();
+        console_clear_keys();
+        struct winsize ws {};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        tcgetattr(slave, &original);
+        console_set_headless(false);
+        ASSERT_TRUE(terminal_open_on(slave, slave));
+        console_start();
+        drain();
+    }
+    void TearDown() override {
+        console_stop();
+        console_set_headless(true);
+        close(slave);
+        close(master);
+    }
+    // Everything the terminal received since the last call.
+    std::string drain() {
+        std::string got;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) {
+                got.append(buf, static_cast<size_t>(n));
+                continue;
+            }
+            struct pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) break;
+        }
+        return got;
+    }
+    // The text without its colour changes (ESC [ ... m, ESC ( B).
+    static std::string without_colours(const std::string& s) {
+        std::string out;
+        for (size_t i = 0; i < s.size();) {
+            if (s.compare(i, 3, "\033(B") == 0) {
+                i += 3;
+                continue;
+            }
+            if (s.compare(i, 2, "\033[") == 0) {
+                size_t j = i + 2;
+                while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+                if (j < s.size() && s[j] == 'm') {
+                    i = j + 1;
+                    continue;
+                }
+            }
+            out += s[i++];
+        }
+        return out;
+    }
+    void resize(int rows, int cols) {
+        struct winsize ws {};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master, TIOCSWINSZ, &ws);
+        raise(SIGWINCH);
+    }
+    static void text_at(int row, int col, const char* text) {
+        locate(static_cast<int16_t>(row), static_cast<int16_t>(col));
+        put_text(text);
+    }
+};
+
+TEST_F(ConsoleTerminalTest, SendsOnlyWhatChanged) {
+    set_colour(37);
+    for (int r = 1; r <= 25; ++r) text_at(r, 1, "0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz012345");
+    console_present();
+    const std::string full = drain();
+    EXPECT_NE(full.find("0123456789abcdef"), std::string::npos);
+    EXPECT_GT(full.size(), 25u * 78);
+
+    console_present();
+    EXPECT_EQ(drain(), "");  // nothing changed: nothing sent
+
+    set_colour(31);
+    text_at(7, 11, "XYZ");
+    console_present();
+    const std::string update = drain();
+    EXPECT_LT(update.size(), 40u) << update;
+    EXPECT_NE(without_colours(update).find("\033[7;11HXYZ"), std::string::npos) << update;
+}
+
+TEST_F(ConsoleTerminalTest, AOneRowScrollMovesTheRowsInsteadOfResendingThem) {
+    set_colour(37);
+    auto draw_from = [](int first) {
+        for (int i = 0; i < 12; ++i) {
+            char row[96];
+            std::snprintf(row, sizeof row, "  %4d/%02d  %6d  %6d  %3d%%  %5d  ---- %d ----", 1990 + (first + i) / 12,
+                          (first + i) % 12 + 1, (first + i) * 37, (first + i) * 91, (first + i) % 100, (first + i) * 7,
+                          first + i);
+            text_at(3 + i, 1, row);
+        }
+    };
+    draw_from(0);
+    text_at(20, 1, "summary line stays where it is");
+    console_present();
+    const size_t full = drain().size();
+    draw_from(1);
+    console_present();
+    const std::string update = drain();
+    EXPECT_NE(update.find("\033[3;14r"), std::string::npos) << update;  // scroll region, rows 3-14
+    EXPECT_LT(update.size() * 5, full) << update;
+    EXPECT_NE(update.find("1991/01"), std::string::npos);  // the new bottom row
+    draw_from(0);
+    console_present();
+    const std::string back = drain();
+    EXPECT_NE(back.find("\033M"), std::string::npos);  // reverse index scrolls down
+    EXPECT_NE(back.find("1990/01"), std::string::npos);
+}
+
+TEST_F(ConsoleTerminalTest, FullWidthCharactersCoverExactlyTwoCells) {
+    set_colour(37);
+    text_at(1, 1, "あ∥x");  // あ is wide everywhere; ∥ is wide in Shift-JIS but narrow to many terminals
+    console_present();
+    const std::string got = without_colours(drain());
+    EXPECT_NE(got.find("\033[1;1H" "\xE3\x81\x82"), std::string::npos) << got;
+    // ∥: the second cell blanked, the character drawn, the next cell placed explicitly.
+    EXPECT_NE(got.find("\033[1;4H \033[1;3H\xE2\x88\xA5\033[1;5Hx"), std::string::npos) << got;
+}
+
+TEST_F(ConsoleTerminalTest, GraphicsAppearAsBrailleDotsInTheirColour) {
+    for (int x = 0; x < 8; ++x) plot(static_cast<int16_t>(x), 0, 12);  // bright green, row 1 col 1
+    console_present();
+    const std::string got = drain();
+    EXPECT_NE(got.find("\033[38;5;46m"), std::string::npos) << got;     // bright green
+    EXPECT_NE(got.find("\xE2\xA0\x89"), std::string::npos) << got;      // U+2809: dots 1 and 4
+}
+
+TEST_F(ConsoleTerminalTest, TooSmallATerminalShowsAMessageUntilItGrows) {
+    set_colour(37);
+    text_at(2, 2, "table");
+    console_present();
+    drain();
+    resize(20, 70);
+    console_present();
+    const std::string small = drain();
+    EXPECT_NE(small.find("80\xC3\x97" "25"), std::string::npos) << small;
+    EXPECT_NE(small.find("70\xC3\x97" "20"), std::string::npos) << small;
+    EXPECT_EQ(small.find("table"), std::string::npos);
+    resize(30, 100);
+    console_present();
+    EXPECT_NE(drain().find("table"), std::string::npos);  // redrawn whole
+}
+
+TEST_F(ConsoleTerminalTest, KeysComeFromTheTerminal) {
+    ASSERT_EQ(write(master, "\033[B\033[1;2Aj", 10), 10);
+    int16_t keys[3] = {};
+    int16_t shifts[3] = {};
+    for (int i = 0, polls = 0; i < 3 && polls < 200; ++polls) {
+        int16_t k = read_key();
+        if (k == 0) continue;
+        shifts[i] = shift_state();
+        keys[i++] = k;
+    }
+    EXPECT_EQ(keys[0], 0x150);
+    EXPECT_EQ(keys[1], 0x148);
+    EXPECT_EQ(shifts[1], 1);
+    EXPECT_EQ(keys[2], 'j');
+    // A lone ESC is ESC once no sequence follows.
+    ASSERT_EQ(write(master, "\033", 1), 1);
+    int16_t k = 0;
+    for (int polls = 0; k == 0 && polls < 200; ++polls) k = read_key();
+    EXPECT_EQ(k, 0x1B);
+}
+
+TEST_F(ConsoleTerminalTest, StoppingGivesTheTerminalBackAsItWas) {
+    struct termios during {};
+    tcgetattr(slave, &during);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    console_stop();
+    const std::string got = drain();
+    EXPECT_NE(got.find("\033[?1049l"), std::string::npos);  // the alternate screen left
+    EXPECT_NE(got.find("\033[?25h"), std::string::npos);    // the cursor shown again
+    struct termios after {};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(after.c_lflag, original.c_lflag);
+    EXPECT_EQ(after.c_iflag, original.c_iflag);
+    EXPECT_FALSE(terminal_is_open());
+}
+
+TEST(ConsoleTerminalSignals, TermAndHangupGiveTheTerminalBack) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        int master, slave;
+        struct winsize ws {};
+        ws.ws_row = 25;
+        ws.ws_col = 80;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+        struct termios original {};
+        tcgetattr(slave, &original);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(master);
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+            setenv("TERM", "xterm-256color", 1);
+            console_set_headless(false);
+            if (!terminal_open_on(slave, slave)) _exit(3);
+            console_start();
+            locate(1, 1);
+            set_colour(37);
+            put_text("running");
+            for (;;) read_key();
+        }
+        std::string got;
+        char buf[4096];
+        bool signalled = false;
+        for (int i = 0; i < 300; ++i) {
+            struct pollfd p {master, POLLIN, 0};
+            if (poll(&p, 1, 10) > 0) {
+                ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) got.append(buf, static_cast<size_t>(n));
+            }
+            if (!signalled && got.find("running") != std::string::npos) {
+                kill(child, sig);
+                signalled = true;
+            }
+            if (signalled && got.find("\033[?1049l") != std::string::npos) break;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
+        if (WIFSIGNALED(status)) {
+            EXPECT_EQ(WTERMSIG(status), sig);
+        }
+        EXPECT_NE(got.find("\033[?1049l"), std::string::npos) << sig;
+        struct termios after {};
+        tcgetattr(slave, &after);
+        EXPECT_EQ(after.c_lflag, original.c_lflag) << sig;
+        close(slave);
+        close(master);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Arbitrary bytes through the reader, recognition and accounting (run it under the
+// sanitizer build too).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "core/run_state.h"
+#include "logs/accounting.h"
+#include "logs/log_reader.h"
+#include "logs/recognise.h"
+#include "tests/logs_test_support.h"
+
+namespace {
+
+struct GarbageTest : ::testing::Test {
+    TempDir dir;
+    std::mt19937 rng{19960715};
+    void SetUp() override {
+        reset_for_logs();
+        ASSERT_EQ(fill_all_formats(), 0);
+    }
+    void TearDown() override { close_log_file(); }
+
+    void name_file(const std::string& bytes) {
+        set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("G.TEL", bytes));
+        run.log_file_count = 1;
+        run.explicit_files = 1;
+    }
+
+    // The driver's reading loop; counts the recognised lines.
+    int read_and_account() {
+        int calls = 0;
+        EXPECT_TRUE(open_log_file(0));
+        run.line_number = 0;
+        while (read_log_line()) {
+            EXPECT_LE(std::strlen(run.line), static_cast<size_t>(LINE_CAPACITY));
+            if (run.line[0] == '\0' || !recognise_record()) continue;
+            EXPECT_GE(run.call_slot, 0);
+            EXPECT_LT(run.call_slot, run.month_count);
+            account_call();
+            ++calls;
+        }
+        close_log_file();
+        return calls;
+    }
+
+    std::string random_bytes(size_t n, const std::string& alphabet) {
+        std::string s(n, '\0');
+        std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+        for (char& c : s) c = alphabet[pick(rng)];
+        return s;
+    }
+};
+
+TEST_F(GarbageTest, ReaderKeepsEveryByteButCarriageReturns) {
+    // Long and short lines, lone carriage returns, blank lines; more than one read buffer.
+    std::string bytes = random_bytes(700000, std::string("\r\n\n") + std::string(8, 'a') + "\xfe\x81");
+    bytes += std::string(300, 'z');
+    name_file(bytes + "\x1a" "after the end\n");
+
+    std::string expected;
+    for (char c : bytes)
+        if (c != '\r') expected += c;
+
+    std::string got;
+    int32_t last = 0;
+    ASSERT_TRUE(open_log_file(0));
+    run.line_number = 0;
+    while (read_log_line()) {
+        const size_t n = std::strlen(run.line);
+        ASSERT_GT(n, 0u);
+        ASSERT_NE(run.line[0], '\n');
+        ASSERT_EQ(std::strchr(run.line, '\r'), nullptr);
+        const char* nl = std::strchr(run.line, '\n');
+        ASSERT_TRUE(nl == nullptr || nl == run.line + n - 1);
+        got.append(run.line_number - last - 1, '\n');  // blank lines dropped between
+        got += run.line;
+        ASSERT_TRUE(nl != nullptr || n == LINE_CAPACITY || got.size() == expected.size());
+        last = run.line_number;
+    }
+    got.append(run.line_number - last, '\n');
+    EXPECT_EQ(got, expected);
+}
+
+TEST_F(GarbageTest, RandomBytesAndRandomFormats) {
+    std::string all(256, '\0');
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i == 0x1A ? 'x' : i);
+    const std::string fieldish = "0123456789/:  \n\n\r";
+    for (int round = 0; round < 40; ++round) {
+        reset_for_logs();
+        run.format_count = 0;
+        std::uniform_int_distribution<int> column(-1, round % 4 == 0 ? 9998 : 60);
+        const int formats = 1 + round % 12;
+        for (int f = 0; f < formats; ++f)
+            run.formats[run.format_count++] =
+                FormatEntry{static_cast<int16_t>(std::max(0, column(rng))), static_cast<int16_t>(column(rng)),
+                            static_cast<int16_t>(column(rng)), static_cast<int16_t>(column(rng)), -1, 0};
+        if (round % 3 == 0) {
+            AccessPoint& ap = run.access_points[run.access_point_count++];
+            ap.column = static_cast<int16_t>(std::max(0, column(rng)));
+            std::strcpy(ap.text, round % 2 ? "0" : "");
+            ap.window_unit_secs = 120;
+            ap.day_unit_secs = 90;
+        }
+        name_file(random_bytes(60000, round % 2 ? all : fieldish));
+        read_and_account();
+    }
+}
+
+TEST_F(GarbageTest, HostileLines) {
+    const std::string lines =
+        "99/99/99 99:99:99 99:99:99 99:99:99\n"
+        "95/7/19 12:00:00 00:10:00\n"
+        "1996/12/31  23:59:59   99:99:99\n"  // after today
+        "1996/07/15  99:99:99   99:99:99\n"  // taken: 99:99:99 has no range limit
+        "1996/07/15  00:00:00   00:00:00\n"  // taken: a call of no length
+        + std::string(5000, '9') + "\n" + std::string("\0\0\0\n", 4) + std::string(3000, '\xff') + "\r\r\r\n" +
+        "\x81\n\x82" + "\n";
+    name_file(lines);
+    EXPECT_EQ(read_and_account(), 2);
+    EXPECT_EQ(run.month_table[198].call_secs, 99 * 3600 + 99 * 60 + 99);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/run_state.h"
+#include "logs/history.h"
+#include "tests/logs_test_support.h"
+
+namespace {
+
+struct HistoryTest : ::testing::Test {
+    TempDir dir;
+    void SetUp() override {
+        reset_for_logs();
+        set_text(run.history_path, sizeof run.history_path, dir.path + "XUB.DAT");
+    }
+};
+
+TEST_F(HistoryTest, Reading) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        int16_t frame, loss;
+    } cases[] = {
+        {"no file", std::nullopt, 0, 0},
+        {"loss", "1.11\r\n0012,0150\r\n", 12, 1},
+        {"break-even is no loss", "1.11\r\n0012,0180\r\n", 12, 0},
+        {"plain line feeds, last line unended", "1.11\n0012,0150", 12, 1},
+        {"other version", "1.10\r\n0012,0150\r\n", 12, 0},
+        {"version with trailing text", "1.11x\r\n0012,0150\r\n", 12, 0},
+        {"no comma", "1.11\r\n12\r\n", 0, 0},
+        {"empty second field", "1.11\r\n0012,\r\n", 12, 0},
+        {"five digits", "1.11\r\n0012,12345\r\n", 12, 0},
+        {"letter in the second field", "1.11\r\n0012,1x\r\n", 12, 0},
+        {"only one line", "1.11\r\n", 0, 0},
+        {"empty file", "", 0, 0},
+        {"Ctrl-Z before the second line", "1.11\r\n\x1a" "0012,0150\r\n", 0, 0},
+        {"spaces inside the numbers", "1.11\r\n 0 1 2 , 0 1 5 0\r\n", 12, 1},
+        {"frame that is not a frame", "1.11\r\n0013,0150\r\n", 0, 1},
+        {"frame past the figure", "1.11\r\n0021,0150\r\n", 0, 1},
+        {"frame 18", "1.11\r\n18,0150\r\n", 18, 1},
+        {"80-byte first line runs into the second read", std::string(80, 'v') + "\r\n0012,0150\r\n", 0, 0},
+    };
+    for (const Case& c : cases) {
+        reset_for_logs();
+        set_text(run.history_path, sizeof run.history_path, dir.path + "XUB.DAT");
+        std::filesystem::remove(dir.path + "XUB.DAT");
+        if (c.file) dir.write("XUB.DAT", *c.file);
+        read_history();
+        EXPECT_EQ(run.figure_frame, c.frame) << c.name;
+        EXPECT_EQ(run.last_run_loss, c.loss) << c.name;
+    }
+}
+
+TEST_F(HistoryTest, ReadingNeedsTheHistoryOption) {
+    dir.write("XUB.DAT", "1.11\r\n0012,0150\r\n");
+    run.history_enabled = 0;
+    read_history();
+    EXPECT_EQ(run.figure_frame, 0);
+    EXPECT_EQ(run.last_run_loss, 0);
+}
+
+TEST_F(HistoryTest, WritingReplacesTheFileWhole) {
+    dir.write("XUB.DAT", "old history that is longer than the new one\r\n");
+    run.figure_frame = 6;
+    run.report_last_month = 198;
+    run.month_table[198].window_units = 37;
+    write_history();
+    EXPECT_EQ(dir.read("XUB.DAT"), "1.11\r\n0006,0037\r\n");
+
+    // No call accounted; and no temporary file is left behind.
+    reset_for_logs();
+    set_text(run.history_path, sizeof run.history_path, dir.path + "XUB.DAT");
+    run.report_last_month = 198;
+    write_history();
+    EXPECT_EQ(dir.read("XUB.DAT"), "1.11\r\n0000,0000\r\n");
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) entries += e.path().filename() == "XUB.DAT" ? 0 : 1;
+    EXPECT_EQ(entries, 0);
+
+    // What is written reads back.
+    run.fee = 1800;
+    read_history();
+    EXPECT_EQ(run.figure_frame, 0);
+    EXPECT_EQ(run.last_run_loss, 1);
+}
+
+TEST_F(HistoryTest, WriteFailuresAreSilent) {
+    // A directory where the file should be, and a log directory that does not exist.
+    ::mkdir((dir.path + "XUB.DAT").c_str(), 0755);
+    write_history();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path + "XUB.DAT"));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) entries += e.path().filename() == "XUB.DAT" ? 0 : 1;
+    EXPECT_EQ(entries, 0);
+    set_text(run.history_path, sizeof run.history_path, dir.path + "missing/XUB.DAT");
+    write_history();
+    EXPECT_FALSE(std::filesystem::exists(dir.path + "missing"));
+}
+
+}  // namespace

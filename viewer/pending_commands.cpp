@@ -1,0 +1,9 @@
+// Placeholders until the pop-up windows, the settings window and the companion start land.
+#include "viewer/commands.h"
+
+void show_key_help() {}
+void show_item_help() {}
+void show_portrait() {}
+void show_name_marquee() {}
+void open_settings_window() {}
+void start_companion() {}

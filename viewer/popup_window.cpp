@@ -1,0 +1,131 @@
+#include "viewer/popup_window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/display_text.h"
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "core/wrap.h"
+#include "report/fatal.h"
+#include "viewer/viewer.h"
+
+int16_t window_to_stream = 0;
+char (*window_lines)[WINDOW_LINE_BYTES] = nullptr;
+int16_t window_line_count = 0;
+uint8_t window_colour = 0;
+int16_t window_skip_wait = 0;
+int16_t first_tab_col = -1;
+int16_t first_tab_width = 0;
+int16_t second_tab_col = -1;
+int16_t second_tab_width = 0;
+
+namespace {
+
+constexpr int LINE_TEXT_BYTES = WINDOW_LINE_BYTES - 1;
+
+void blank_area(int16_t col, int16_t row, int16_t width, int16_t height) {
+    char spaces[101];
+    int32_t n = int32_t{width} + 2;
+    if (n > 100) n = 100;
+    if (n < 0) n = 0;
+    std::memset(spaces, ' ', static_cast<size_t>(n));
+    spaces[n] = '\0';
+    for (int32_t i = -1; i <= height; ++i) {
+        if (window_lines && i >= 0 && i < height && i < WINDOW_MAX_LINES) window_lines[i][0] = '\0';
+        locate(low16(run.table_row_origin + row + i + 1), low16(run.table_col_origin + col));
+        put_coloured(37, spaces);
+    }
+}
+
+// Appends at most what the line still holds, never splitting a double-byte character.
+void append_to_line(char* line, const char* text) {
+    size_t used = std::strlen(line);
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0;
+    while (p[i] != 0) {
+        const size_t n = is_sjis_lead(p[i]) && p[i + 1] != 0 ? 2 : 1;
+        if (used + n > LINE_TEXT_BYTES) break;
+        std::memcpy(line + used, p + i, n);
+        used += n;
+        i += n;
+    }
+    line[used] = '\0';
+}
+
+}  // namespace
+
+void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2) {
+    first_tab_col = col1;
+    first_tab_width = width1;
+    second_tab_col = col2;
+    second_tab_width = width2;
+}
+
+void open_window(int16_t col, int16_t row, int16_t width, int16_t height) {
+    if (window_to_stream) return;
+    release_window_lines();
+    // Room for the most lines any window may complete, whatever height it asks for.
+    window_lines = static_cast<char (*)[WINDOW_LINE_BYTES]>(std::calloc(WINDOW_MAX_LINES, WINDOW_LINE_BYTES));
+    if (!window_lines) fatal_error(4, 3);
+    blank_area(col, row, width, height);
+    window_line_count = 0;
+}
+
+void add_window_text(int16_t colour, int16_t end_of_line, const char* text) {
+    if (!text) text = "";
+    if (window_to_stream) {
+        TextStream& out = run.text_out ? *run.text_out : std_out();
+        stream_puts(out, text);
+        if (end_of_line) stream_puts(out, "\n");
+        return;
+    }
+    if (window_line_count >= WINDOW_MAX_LINES) fatal_error(3, 4);
+    if (!window_lines) return;
+    char* line = window_lines[window_line_count];
+    if (colour != window_colour) {
+        const char marker[3] = {'@', static_cast<char>(colour + 35), '\0'};
+        append_to_line(line, marker);
+        window_colour = static_cast<uint8_t>(colour);
+    }
+    append_to_line(line, text);
+    if (end_of_line) ++window_line_count;
+}
+
+void add_text_table(ColouredLine* table) {
+    if (table[0].colour != -1 && run.host_frame_style) table[0].colour = run.host_colour;
+    for (const ColouredLine* e = table; e->colour != -1; ++e) add_window_text(e->colour, 1, e->text);
+}
+
+void show_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t month) {
+    if (window_to_stream) return;
+    if (!window_skip_wait) {
+        for (int16_t i = 0; i < window_line_count && window_lines; ++i) {
+            locate(low16(run.table_row_origin + row + i + 1), low16(run.table_col_origin + col + 1));
+            put_coloured(37, window_lines[i]);
+        }
+        draw_window_frame(col, row, width, height, 1);
+        wait_key_ticking();
+    }
+    blank_area(col, row, width, height);
+    redraw_all(month);
+    draw_window_frame(col, row, width, height, 0);
+    release_window_lines();
+    window_skip_wait = 0;
+}
+
+void release_window_lines() {
+    std::free(window_lines);
+    window_lines = nullptr;
+}
+
+void print_text_table(const ColouredLine* table, int16_t indent) {
+    TextStream& out = std_out();
+    if (indent) stream_puts(out, "\n");
+    for (const ColouredLine* e = table; e->colour != -1; ++e) {
+        if (indent) stream_puts(out, "    ");
+        stream_puts(out, e->text);
+        stream_puts(out, "\n");
+    }
+}
