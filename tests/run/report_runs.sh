@@ -1,5 +1,7 @@
 # Whole runs on the sample logs: the text report, its channels, XUB.DAT, XUB.OUT and the fatal exits.
 set -u
+# faketime preloads a library, which the sanitizer build would otherwise refuse.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 XUB=$(realpath "$1")
 SRC=$2
 WORK=$(mktemp -d)
