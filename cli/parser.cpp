@@ -20,7 +20,7 @@ constexpr size_t BAD_ARGS_LIMIT = 37;  // list length plus the new argument plus
 
 bool names_existing_entry(const char* path) {
     struct stat st;
-    return ::lstat(path, &st) == 0 || ::stat(path, &st) == 0;
+    return ::lstat(path, &st) == 0;
 }
 
 bool is_directory(const char* path) {

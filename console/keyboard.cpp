@@ -70,7 +70,11 @@ bool next_typed(Key& out, int timeout_ms) {
     InputSource* src = terminal_input();
     if (!src) return false;
     if (decode_one(*src, true, out)) return true;
-    if (!fill_input(*src, timeout_ms)) return false;
+    if (!fill_input(*src, timeout_ms)) {
+        if (!src->at_end) return false;
+        out = Key{0x1B, 0};  // the terminal hung up: ESC ends the full-screen mode
+        return true;
+    }
     return decode_one(*src, true, out);
 }
 

@@ -109,12 +109,12 @@ void on_signal(int sig) {
     }
     const int saved_errno = errno;
     if (sig == SIGCONT) {
-        if (tty.open) {
+        if (termios_saved) {
             struct termios t = saved_termios;
             make_raw(t);
             tcsetattr(termios_fd, TCSADRAIN, &t);
-            write_all(tty.out_fd, enter_bytes, enter_length);
         }
+        if (tty.open) write_all(tty.out_fd, enter_bytes, enter_length);
         resize_pending = 1;
         errno = saved_errno;
         return;
@@ -146,7 +146,13 @@ void install_handlers() {
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    for (int i = 0; i < HANDLED_COUNT; ++i) sigaction(handled_signals[i], &sa, &old_actions[i]);
+    for (int i = 0; i < HANDLED_COUNT; ++i) {
+        const int sig = handled_signals[i];
+        sigaction(sig, nullptr, &old_actions[i]);
+        // A signal the caller ignores (nohup) stays ignored.
+        if (old_actions[i].sa_handler == SIG_IGN && sig != SIGWINCH && sig != SIGCONT) continue;
+        sigaction(sig, &sa, nullptr);
+    }
 }
 
 void remove_handlers() {

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 #include <cstring>
 
@@ -27,7 +27,7 @@ struct LogInput {
     size_t pos = 0;
     size_t len = 0;
     bool ended = false;  // end of file or a Ctrl-Z seen
-    unsigned char buffer[READ_CHUNK + 16];  // room for the scanner's look-ahead
+    unsigned char buffer[READ_CHUNK + 32];  // room for the scanner's look-ahead
 };
 
 LogInput input;
@@ -112,44 +112,12 @@ bool refill() {
 
 enum class PieceEnd { more, line_end, file_end };
 
-// Moves bytes of src[0, n) into the piece at out + stored: carriage returns are dropped, a
+// Moving bytes of src[0, n) into the piece at out + stored: carriage returns are dropped, a
 // line feed is kept and ends the piece, Ctrl-Z ends the file. `used` tells how many bytes
 // of src were consumed.
-PieceEnd take_bytes(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& used) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while they fit into the line buffer; the read buffer has
-    // sixteen spare bytes at its end, so the loads never leave it.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i eof = _mm_set1_epi8(static_cast<char>(CTRL_Z));
-    while (i < n && stored + 16 <= LINE_CAPACITY + 1) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + stored), v);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eof))));
-        const size_t valid = n - i < 16 ? n - i : 16;
-        if (valid < 16) mask &= (1u << valid) - 1;
-        if (mask == 0) {
-            stored += valid;
-            i += valid;
-            continue;
-        }
-        const size_t j = static_cast<size_t>(__builtin_ctz(mask));
-        stored += j;
-        const unsigned char c = src[i + j];
-        i += j + 1;
-        if (c == '\r' && i < n && src[i] == '\n') ++i;  // CR LF, the usual line end
-        else if (c == '\r') continue;
-        if (c != CTRL_Z) {
-            out[stored++] = '\n';
-            used = i;
-            return PieceEnd::line_end;
-        }
-        used = i;
-        return PieceEnd::file_end;
-    }
-#endif
+
+// Byte by byte from src[i].
+PieceEnd take_tail(const unsigned char* src, size_t n, char* out, size_t& stored, size_t i, size_t& used) {
     for (; i < n; ++i) {
         const unsigned char c = src[i];
         if (c == '\r') continue;
@@ -165,6 +133,96 @@ PieceEnd take_bytes(const unsigned char* src, size_t n, char* out, size_t& store
     }
     used = n;
     return PieceEnd::more;
+}
+
+// A special byte found at src[i + j] by a vector loop, the bytes before it already copied.
+inline PieceEnd special_found(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& i, size_t j) {
+    stored += j;
+    const unsigned char c = src[i + j];
+    i += j + 1;
+    if (c == '\r') {
+        if (i >= n || src[i] != '\n') return PieceEnd::more;
+        ++i;  // CR LF, the usual line end
+    } else if (c != '\n') {
+        return PieceEnd::file_end;  // Ctrl-Z
+    }
+    out[stored++] = '\n';
+    return PieceEnd::line_end;
+}
+
+// The vector loops copy whole blocks while they fit into the line buffer; the read buffer
+// has spare bytes at its end, so their loads never leave it.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) PieceEnd take_bytes_avx2(const unsigned char* src, size_t n, char* out, size_t& stored,
+                                                         size_t& used) {
+    size_t i = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i eof = _mm256_set1_epi8(static_cast<char>(CTRL_Z));
+    while (i < n && stored + 32 <= LINE_CAPACITY + 1) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stored), v);
+        uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)), _mm256_cmpeq_epi8(v, eof))));
+        const size_t valid = n - i < 32 ? n - i : 32;
+        if (valid < 32) mask &= (uint32_t{1} << valid) - 1;
+        if (mask == 0) {
+            stored += valid;
+            i += valid;
+            continue;
+        }
+        const PieceEnd end = special_found(src, n, out, stored, i, static_cast<size_t>(__builtin_ctz(mask)));
+        if (end != PieceEnd::more) {
+            used = i;
+            return end;
+        }
+    }
+    return take_tail(src, n, out, stored, i, used);
+}
+#endif
+
+PieceEnd take_bytes_sse2(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& used) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eof = _mm_set1_epi8(static_cast<char>(CTRL_Z));
+    while (i < n && stored + 16 <= LINE_CAPACITY + 1) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + stored), v);
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eof))));
+        const size_t valid = n - i < 16 ? n - i : 16;
+        if (valid < 16) mask &= (1u << valid) - 1;
+        if (mask == 0) {
+            stored += valid;
+            i += valid;
+            continue;
+        }
+        const PieceEnd end = special_found(src, n, out, stored, i, static_cast<size_t>(__builtin_ctz(mask)));
+        if (end != PieceEnd::more) {
+            used = i;
+            return end;
+        }
+    }
+#endif
+    return take_tail(src, n, out, stored, i, used);
+}
+
+using TakeBytes = PieceEnd (*)(const unsigned char*, size_t, char*, size_t&, size_t&);
+
+PieceEnd take_bytes_plain(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& used) {
+    return take_tail(src, n, out, stored, 0, used);
+}
+
+TakeBytes take_bytes = nullptr;  // chosen when the first file opens
+
+TakeBytes widest_take_bytes() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return take_bytes_avx2;
+#endif
+    return take_bytes_sse2;
 }
 
 // Reads one piece of at most LINE_CAPACITY bytes into run.line; false when nothing was read.
@@ -207,6 +265,7 @@ bool open_log_file(int16_t i) {
         return false;
     }
     entry.found = 1;
+    if (!take_bytes) take_bytes = widest_take_bytes();
     input.fd = fd;
     input.pos = 0;
     input.len = 0;
@@ -228,6 +287,10 @@ void close_log_file() {
     input.pos = 0;
     input.len = 0;
     input.ended = true;
+}
+
+void log_reader_use_vector_width(int bytes) {
+    take_bytes = bytes >= 32 ? widest_take_bytes() : bytes >= 16 ? take_bytes_sse2 : take_bytes_plain;
 }
 
 void ensure_trailing_separator(char* dir, int capacity) {

@@ -190,9 +190,11 @@ TEST_F(Parser, HostParameterString) {
     fresh_run();
     const std::string existing = dir + "/ABCDEFGH2JKLMNOPQ11TUVW";
     std::ofstream(existing).put('x');
+    char here[PATH_CAPACITY + 1];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     EXPECT_EQ(collect({"ABCDEFGH2JKLMNOPQ11TUVW", "ABCDEFG/2JKLMNOPQ11TUVW"}), 0);
-    ASSERT_EQ(chdir("/"), 0);
+    ASSERT_EQ(chdir(here), 0);
     EXPECT_EQ(run.log_file_count, 2);
     EXPECT_EQ(run.host_colour, 36);
 }

@@ -16,6 +16,8 @@
 #include "console/console.h"
 #include "console/terminal.h"
 #include "core/run_state.h"
+#include "core/text_stream.h"
+#include "report/fatal.h"
 
 namespace {
 
@@ -213,57 +215,98 @@ TEST_F(ConsoleTerminalTest, StoppingGivesTheTerminalBackAsItWas) {
     EXPECT_FALSE(terminal_is_open());
 }
 
-TEST(ConsoleTerminalSignals, TermAndHangupGiveTheTerminalBack) {
-    for (int sig : {SIGTERM, SIGHUP}) {
-        int master, slave;
-        struct winsize ws {};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-        struct termios original {};
-        tcgetattr(slave, &original);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(master);
-            std::setlocale(LC_CTYPE, "C.UTF-8");
-            setenv("TERM", "xterm-256color", 1);
-            console_set_headless(false);
-            if (!terminal_open_on(slave, slave)) _exit(3);
-            console_start();
-            locate(1, 1);
-            set_colour(37);
-            put_text("running");
-            for (;;) read_key();
-        }
-        std::string got;
-        char buf[4096];
-        bool signalled = false;
-        for (int i = 0; i < 300; ++i) {
-            struct pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 10) > 0) {
-                ssize_t n = read(master, buf, sizeof buf);
-                if (n > 0) got.append(buf, static_cast<size_t>(n));
-            }
-            if (!signalled && got.find("running") != std::string::npos) {
-                kill(child, sig);
-                signalled = true;
-            }
-            if (signalled && got.find("\033[?1049l") != std::string::npos) break;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << sig;
-        if (WIFSIGNALED(status)) {
-            EXPECT_EQ(WTERMSIG(status), sig);
-        }
-        EXPECT_NE(got.find("\033[?1049l"), std::string::npos) << sig;
-        struct termios after {};
-        tcgetattr(slave, &after);
-        EXPECT_EQ(after.c_lflag, original.c_lflag) << sig;
-        close(slave);
+// Runs `body` in a child process on a fresh pseudo-terminal of 80 x 25 (as its standard output
+// too); `poke` is called with the child's pid once `ready` has appeared. Returns everything the
+// terminal received and the wait status; `lflag` gets the terminal's local modes at the end.
+std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_t), int& status, tcflag_t& lflag,
+                            tcflag_t& original_lflag) {
+    int master, slave;
+    struct winsize ws {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return "";
+    struct termios t {};
+    tcgetattr(slave, &t);
+    original_lflag = t.c_lflag;
+    pid_t child = fork();
+    if (child == 0) {
         close(master);
+        dup2(slave, 1);
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+        setenv("TERM", "xterm-256color", 1);
+        init_standard_streams();
+        reset_run_state();
+        console_set_headless(false);
+        if (!terminal_open_on(slave, slave)) _exit(3);
+        console_start();
+        locate(1, 1);
+        set_colour(37);
+        put_text("running");
+        console_present();
+        body();
+        _exit(4);
     }
+    std::string got;
+    char buf[4096];
+    bool poked = false;
+    for (int i = 0; i < 300; ++i) {
+        struct pollfd p {master, POLLIN, 0};
+        if (poll(&p, 1, 10) > 0) {
+            ssize_t n = read(master, buf, sizeof buf);
+            if (n > 0) got.append(buf, static_cast<size_t>(n));
+        }
+        if (!poked && got.find(ready) != std::string::npos) {
+            if (poke) poke(child);
+            poked = true;
+        }
+        if (waitpid(child, &status, WNOHANG) == child) {
+            child = -1;
+            break;
+        }
+    }
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    for (;;) {  // what is left in the terminal
+        struct pollfd p {master, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) break;
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    tcgetattr(slave, &t);
+    lflag = t.c_lflag;
+    close(slave);
+    close(master);
+    return got;
+}
+
+TEST(ConsoleTerminalExit, TermAndHangupGiveTheTerminalBack) {
+    static int sig;
+    for (int s : {SIGTERM, SIGHUP}) {
+        sig = s;
+        int status = 0;
+        tcflag_t lflag = 0, original = 0;
+        const std::string got = run_on_terminal([] { for (;;) read_key(); }, "running",
+                                                [](pid_t child) { kill(child, sig); }, status, lflag, original);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig;
+        EXPECT_NE(got.find("\033[?1049l"), std::string::npos) << sig;
+        EXPECT_EQ(lflag, original) << sig;
+    }
+}
+
+TEST(ConsoleTerminalExit, AFatalErrorLineStaysVisibleAfterTheScreenIsGivenBack) {
+    int status = 0;
+    tcflag_t lflag = 0, original = 0;
+    const std::string got = run_on_terminal([] { fatal_error(3, 7); }, "running", nullptr, status, lflag, original);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    const size_t back = got.find("\033[?1049l");
+    const size_t line = got.find("\xE3\x80\x90XUB\xE3\x80\x91");  // 【XUB】 in UTF-8
+    ASSERT_NE(back, std::string::npos);
+    ASSERT_NE(line, std::string::npos) << got;
+    EXPECT_LT(back, line);
+    EXPECT_EQ(lflag, original);
 }
 
 }  // namespace

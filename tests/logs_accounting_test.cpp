@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "core/run_state.h"
 #include "core/wrap.h"
@@ -32,6 +34,22 @@ TEST(CeilDiv, StartedUnits) {
         int32_t a, b, q;
     } cases[] = {{0, 240, 0}, {1, 240, 1}, {240, 240, 1}, {241, 240, 2}, {-239, 240, 0}, {-240, 240, 0}, {-241, 240, 0}, {-480, 240, -1}};
     for (const Case& c : cases) EXPECT_EQ(ceil_div(c.a, c.b), c.q) << c.a << "/" << c.b;
+}
+
+TEST(UnitDivisor, SameAsTruncatingDivision) {
+    const int32_t divisors[] = {1, 2, 3, 7, 90, 120, 180, 240, 1000, 32767, 65535, 65536, 0, -1, -240};
+    std::vector<int32_t> values = {0, 1, -1, 179, 180, 181, -179, -180, -181, 362439, 724878, (1 << 24) - 1, 1 << 24,
+                                   -(1 << 24) + 1, -(1 << 24), INT32_MAX, INT32_MIN, INT32_MAX - 100};
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20000; ++i) values.push_back(static_cast<int32_t>(rng() % (1u << 25)) - (1 << 24));
+    for (int32_t b : divisors) {
+        const UnitDivisor d = unit_divisor(b);
+        for (int32_t a : values) {
+            ASSERT_EQ(quotient(a, d), b == 0 ? 0 : div32(a, b)) << a << "/" << b;
+            ASSERT_EQ(remainder(a, d), b == 0 ? 0 : mod32(a, b)) << a << "%" << b;
+            ASSERT_EQ(ceil_div(a, d), ceil_div(a, b)) << a << "/" << b;
+        }
+    }
 }
 
 TEST_F(AccountingTest, WindowCases) {

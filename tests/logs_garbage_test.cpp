@@ -65,24 +65,29 @@ TEST_F(GarbageTest, ReaderKeepsEveryByteButCarriageReturns) {
     for (char c : bytes)
         if (c != '\r') expected += c;
 
-    std::string got;
-    int32_t last = 0;
-    ASSERT_TRUE(open_log_file(0));
-    run.line_number = 0;
-    while (read_log_line()) {
-        const size_t n = std::strlen(run.line);
-        ASSERT_GT(n, 0u);
-        ASSERT_NE(run.line[0], '\n');
-        ASSERT_EQ(std::strchr(run.line, '\r'), nullptr);
-        const char* nl = std::strchr(run.line, '\n');
-        ASSERT_TRUE(nl == nullptr || nl == run.line + n - 1);
-        got.append(run.line_number - last - 1, '\n');  // blank lines dropped between
-        got += run.line;
-        ASSERT_TRUE(nl != nullptr || n == LINE_CAPACITY || got.size() == expected.size());
-        last = run.line_number;
+    for (int width : {32, 16, 1}) {
+        log_reader_use_vector_width(width);
+        SCOPED_TRACE(width);
+        std::string got;
+        int32_t last = 0;
+        ASSERT_TRUE(open_log_file(0));
+        run.line_number = 0;
+        while (read_log_line()) {
+            const size_t n = std::strlen(run.line);
+            ASSERT_GT(n, 0u);
+            ASSERT_NE(run.line[0], '\n');
+            ASSERT_EQ(std::strchr(run.line, '\r'), nullptr);
+            const char* nl = std::strchr(run.line, '\n');
+            ASSERT_TRUE(nl == nullptr || nl == run.line + n - 1);
+            got.append(run.line_number - last - 1, '\n');  // blank lines dropped between
+            got += run.line;
+            ASSERT_TRUE(nl != nullptr || n == LINE_CAPACITY || got.size() == expected.size());
+            last = run.line_number;
+        }
+        got.append(run.line_number - last, '\n');
+        EXPECT_EQ(got, expected);
     }
-    got.append(run.line_number - last, '\n');
-    EXPECT_EQ(got, expected);
+    log_reader_use_vector_width(32);
 }
 
 TEST_F(GarbageTest, RandomBytesAndRandomFormats) {

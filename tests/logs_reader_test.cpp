@@ -63,7 +63,11 @@ TEST_F(LogReaderTest, DosTextConversion) {
         {"only blank lines and CRs", "\r\n\n\r\r\n\r", {}},
         {"empty file", "", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(read_bytes(c.bytes), c.expected) << c.name;
+    for (int width : {32, 16, 1}) {
+        log_reader_use_vector_width(width);
+        for (const Case& c : cases) EXPECT_EQ(read_bytes(c.bytes), c.expected) << c.name << ", width " << width;
+    }
+    log_reader_use_vector_width(32);
 }
 
 TEST_F(LogReaderTest, NulBytesStayInTheLine) {

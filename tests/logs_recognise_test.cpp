@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
+#include "core/dates.h"
 #include "core/run_state.h"
 #include "logs/recognise.h"
 #include "tests/logs_test_support.h"
@@ -158,6 +160,37 @@ TEST_F(RecogniseTest, TimeFields) {
         {"12:36", -1},       {"", -1},           {"1", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_time_field(c.text), c.seconds) << c.text;
+}
+
+TEST_F(RecogniseTest, FieldsAgreeWithTheDigitParsers) {
+    // Random 8-byte fields, mostly near-dates and near-times, judged as a date and as a
+    // start time: recognition must accept exactly what the field parsers accept.
+    run.format_count = 0;
+    run.formats[run.format_count++] = FormatEntry{0, 9, -1, -1, -1, 0};
+    run.closing_day = 20;
+    std::mt19937 rng(42);
+    const std::string bytes = "0123456789012345678901234567890189:/ \x1f\xff\x81" "Aa";
+    for (int i = 0; i < 200000; ++i) {
+        std::string field(8, '0');
+        for (char& c : field) c = bytes[rng() % bytes.size()];
+        if (i % 2) field = std::to_string(80 + rng() % 20) + "/" + field.substr(3, 2) + "/" + field.substr(6, 2);
+        const bool as_date = i % 4 < 2;
+        const std::string line = as_date ? field + " 12:00:00\n" : "96/07/01 " + field + "\n";
+        const bool accepted = judge(line);
+        if (as_date) {
+            const int16_t slot = call_month_slot(field.c_str());
+            ASSERT_EQ(accepted, slot >= 0) << field;
+            if (accepted) {
+                ASSERT_EQ(run.call_slot, slot) << field;
+            }
+        } else {
+            const int32_t secs = parse_time_field(field.c_str());
+            ASSERT_EQ(accepted, secs >= 0) << field;
+            if (accepted) {
+                ASSERT_EQ(run.call_start, secs) << field;
+            }
+        }
+    }
 }
 
 TEST_F(RecogniseTest, FieldsNeverReadPastTheText) {

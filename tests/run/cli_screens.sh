@@ -36,6 +36,18 @@ utf8 XUB.HLP | head -1 | grep -qF "                           《オプション
 [ "$(sed -n 20p XUB.HLP)" = $'\r' ] || fail "summary key line not empty in XUB.HLP"
 rm -f XUB.HLP
 
+# XUB.HLP that cannot be created, or not written, ends with the error line and status 1.
+mkdir XUB.HLP
+printf 'F' | "$XUB" -H > f.out 2> /dev/null
+expect_rc $? 1 "XUB.HLP a directory"
+utf8 f.out | grep -qxF "【XUB】 ファイルオープンエラー(2) : XUB.HLP" || fail "no open error line: $(utf8 f.out | tail -2)"
+rmdir XUB.HLP
+ln -s /dev/full XUB.HLP
+printf 'F' | "$XUB" -H > f.out 2> /dev/null
+expect_rc $? 1 "XUB.HLP on a full disk"
+utf8 f.out | grep -qF "【XUB】 ファイルアクセスエラー(2)" || fail "no write error line: $(utf8 f.out | tail -2)"
+rm -f XUB.HLP
+
 # No log file at all, and a named one that is missing (its key line is the page's own).
 "$XUB" -P0 < /dev/null > m.out 2> m.err
 expect_rc $? 1 "no log file"

@@ -33,4 +33,10 @@ T send-keys -t 0 -l x
 wait_for 1 "Ver.1.11"
 T send-keys -t 0 -l x
 wait_exit 1
+
+# A file name shown on the terminal never sends its control bytes raw.
+start_xub 80 25 -P0 "\$'bad\\x1b[7mname.tel'"
+wait_for 1 "ファイルがないよ = bad^[[7mname.tel"
+T send-keys -t 0 -l x
+wait_exit 1
 exit 0

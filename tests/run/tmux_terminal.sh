@@ -1,5 +1,5 @@
 # The viewer's terminal: too small a terminal waits for a resize, a resize redraws, SIGTERM
-# and SIGHUP give the terminal back.
+# and SIGHUP give the terminal back, and so does a fatal error before its line is printed.
 set -u
 XUB=$1
 SRC=$2
@@ -29,4 +29,11 @@ for sig in TERM HUP; do
   status=$((128 + $(kill -l "$sig")))
   wait_exit "$status"
 done
+# A fatal error while the console is taken (XUB.OUT cannot be written while the logs are
+# read): the terminal is given back first, so the error line stays on the screen.
+for ((i = 1; i <= 3000; i++)); do printf 'line %d is no call record\r\n' "$i"; done >> "$WORK/WTERM.TEL"
+ln -s /dev/full "$WORK/XUB.OUT"
+start_xub 80 25 -I
+wait_exit 1
+wait_for 1 "【XUB】 ファイルアクセスエラー(2)"
 echo "PASS tmux_terminal"
