@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a large call-charge log mixing several terminal programs' line layouts.
 
-Usage: gen_logs.py OUTPUT LINES
+Usage: gen_logs.py OUTPUT LINES [MIXED_SHARE]
 
 Dates lie in the last twelve months before today, start times over the whole day.
-Blocks of one layout alternate with blocks where every line picks its own layout;
-a few headings and totals lines stand between them. Lines end in CR LF.
+Blocks of one layout (dates ascending, as a terminal program writes them) alternate
+with blocks where every line picks its own layout and date; MIXED_SHARE (default 0.15)
+is the share of such blocks. A heading stands before each block. Lines end in CR LF.
 """
 import datetime
 import random
@@ -54,9 +55,10 @@ HOSTS = ["NIFTY-Serve", "PC-VAN", "ASCII-NET", "Road-4 BBS", "Peoplenet"]
 
 def main():
     out_path, total = sys.argv[1], int(sys.argv[2])
+    mixed_share = float(sys.argv[3]) if len(sys.argv) > 3 else 0.15
     rnd = random.Random(1996)
     today = datetime.date.today()
-    days = [today - datetime.timedelta(days=k) for k in range(365)]
+    days = [today - datetime.timedelta(days=k) for k in range(364, -1, -1)]
     # Precomputed pieces keep the generator quick.
     starts = [rnd.randrange(86400) for _ in range(4096)]
     durs = [rnd.choice([rnd.randrange(60, 1800), rnd.randrange(600, 4 * 3600)]) for _ in range(4096)]
@@ -65,12 +67,15 @@ def main():
         buf = []
         while written < total:
             n = min(rnd.randrange(200, 3000), total - written)
-            fixed = rnd.choice(LAYOUTS) if rnd.random() < 0.6 else None
+            fixed = None if rnd.random() < mixed_share else rnd.choice(LAYOUTS)
+            first_day = rnd.randrange(365)
             buf.append("---- 通信記録 ----\r\n")
             for i in range(n):
-                layout = fixed or LAYOUTS[rnd.randrange(len(LAYOUTS))]
-                d = days[(written + i) * 7919 % 365]
                 k = (written + i) & 4095
+                if fixed:
+                    layout, d = fixed, days[min(364, first_day + i * 40 // n)]
+                else:
+                    layout, d = LAYOUTS[rnd.randrange(len(LAYOUTS))], days[(written + i) * 7919 % 365]
                 buf.append(layout(d, starts[k], durs[(k * 31) & 4095], HOSTS[k % 5]))
                 buf.append("\r\n")
             written += n

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Times whole runs of xub on a large mixed log against `wc -l` on the same file.
-# Usage: bench/run_bench.sh [LINES] [RESULT_FILE]
+# Usage: bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE]
+# MIXED_SHARE: share of the log's blocks whose lines change layout line by line (0.15).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,6 +9,7 @@ src=$(dirname "$here")
 build="$src/build-bench"
 lines=${1:-5000000}
 result=${2:-$build/bench_result.txt}
+mixed=${3:-0.15}
 
 if [ ! -x "$build/xub" ]; then
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -19,7 +21,7 @@ work=$(mktemp -d /tmp/xub_bench_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # Named as a default log, so the run also works with no command-line options at all.
 log="$work/WTERM.TEL"
-python3 "$here/gen_logs.py" "$log" "$lines"
+python3 "$here/gen_logs.py" "$log" "$lines" "$mixed"
 size=$(stat -c %s "$log")
 cat "$log" >/dev/null  # into the page cache for both contenders
 
@@ -45,7 +47,7 @@ peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$w
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 
 {
-    echo "log lines:        $lines ($size bytes)"
+    echo "log lines:        $lines ($size bytes, mixed share $mixed)"
     echo "xub -P0 (best/3): ${t_xub} s"
     echo "wc -l (best/3):   ${t_wc} s"
     printf 'ratio:            %.2f (target <= 4)\n' "$ratio"

@@ -4,6 +4,11 @@
 #include "core/wrap.h"
 #include "viewer/viewer.h"
 
+int32_t ceil_div(int32_t a, int32_t b) {
+    if (b == 0) return 0;
+    return div32(add32(a, sub32(b, 1)), b);
+}
+
 namespace {
 
 // Times of day in seconds from the record date's midnight.
@@ -14,17 +19,25 @@ constexpr int32_t NEXT_MORNING_END = 115200;      // 08:00 of the next day
 constexpr int32_t DAY_SECS = 86400;
 
 int32_t at_least_zero(int32_t v) { return v < 0 ? 0 : v; }
+int32_t remainder_of(int32_t a, int32_t b) { return b == 0 ? 0 : mod32(a, b); }
 
-constexpr int32_t FAST_LIMIT = 1 << 24;  // |a| below this divides exactly by multiplication
-
+// The part of one call inside the discount window.
 struct WindowPart {
     int32_t secs;   // W: seconds inside the window
-    int32_t units;  // U: units the window part saves
+    int32_t units;  // U: units the window part would have cost at the ordinary rates
 };
 
-// The window seconds and saved units of a call from s to e; n and y are the seconds per
-// unit inside and outside the window.
-WindowPart window_part(int32_t s, int32_t e, const UnitDivisor& n, const UnitDivisor& y) {
+// The window seconds and saved units of a call from s to e (seconds from the record
+// date's midnight), with n and y seconds per unit inside and outside the window. The cases:
+//   A  The call spans the whole day time (s <= 08:00 and e >= 23:00): both window parts.
+//   B  It lies wholly in the day time: nothing.
+//   C  It touches one window [ws, we): the evening one when s > 08:00, else the morning one.
+//      C1 starts inside it: a ends inside, b ends after it. C2 starts before it: a, b alike.
+// A carry-over is the part of the following zone that the unit running at the boundary
+// covers: the new zone's unit length less the seconds it ran in the old zone (never below
+// 0). After the window the day part T costs ceil(T - carry-over, y) with the window
+// charged and ceil(T, y) with it free; the difference counts toward the saved units.
+WindowPart window_part(int32_t s, int32_t e, int32_t n, int32_t y) {
     if (s <= MORNING_END && e >= EVENING_START) {
         const int32_t w = add32(sub32(MORNING_END, s), sub32(e, EVENING_START));
         return {w, ceil_div(w, n)};
@@ -40,57 +53,25 @@ WindowPart window_part(int32_t s, int32_t e, const UnitDivisor& n, const UnitDiv
             return {w, ceil_div(w, n)};
         }
         const int32_t w = sub32(we, s);
-        const int32_t r = at_least_zero(sub32(y.b, remainder(w, n)));
+        const int32_t r = at_least_zero(sub32(y, remainder_of(w, n)));
         const int32_t t = sub32(e, we);
         return {w, sub32(add32(ceil_div(w, n), ceil_div(sub32(t, r), y)), ceil_div(t, y))};
     }
     if (e < we) {
         const int32_t w = sub32(e, ws);
-        const int32_t r = at_least_zero(sub32(n.b, remainder(sub32(ws, s), y)));
+        const int32_t r = at_least_zero(sub32(n, remainder_of(sub32(ws, s), y)));
         return {w, ceil_div(sub32(w, r), n)};
     }
     const int32_t before = sub32(ws, s);
     const int32_t w = sub32(we, ws);
-    const int32_t r = at_least_zero(sub32(n.b, remainder(before, y)));
+    const int32_t r = at_least_zero(sub32(n, remainder_of(before, y)));
     const int32_t x = sub32(w, r);
-    const int32_t r2 = at_least_zero(sub32(y.b, remainder(x, n)));
+    const int32_t r2 = at_least_zero(sub32(y, remainder_of(x, n)));
     const int32_t t = sub32(e, we);
     return {w, sub32(add32(ceil_div(x, n), ceil_div(sub32(t, r2), y)), ceil_div(t, y))};
 }
 
 }  // namespace
-
-int32_t ceil_div(int32_t a, int32_t b) {
-    if (b == 0) return 0;
-    return div32(add32(a, sub32(b, 1)), b);
-}
-
-UnitDivisor unit_divisor(int32_t b) {
-    UnitDivisor d;
-    d.b = b;
-    if (b > 0 && b < (1 << 16)) d.inverse = (uint64_t{1} << 40) / static_cast<uint64_t>(b) + 1;
-    return d;
-}
-
-int32_t quotient(int32_t a, const UnitDivisor& d) {
-    // (a * inverse) >> 40 is floor(a / b) for 0 <= a < 2^24 and b < 2^16: the error of the
-    // inverse stays below 2^-16 < 1 / b.
-    if (d.inverse != 0 && a > -FAST_LIMIT && a < FAST_LIMIT) {
-        if (a >= 0) return static_cast<int32_t>((static_cast<uint64_t>(a) * d.inverse) >> 40);
-        return -static_cast<int32_t>((static_cast<uint64_t>(-a) * d.inverse) >> 40);
-    }
-    return d.b == 0 ? 0 : div32(a, d.b);
-}
-
-int32_t ceil_div(int32_t a, const UnitDivisor& d) {
-    if (d.b == 0) return 0;
-    return quotient(add32(a, sub32(d.b, 1)), d);
-}
-
-int32_t remainder(int32_t a, const UnitDivisor& d) {
-    if (d.b == 0) return 0;
-    return sub32(a, mul32(quotient(a, d), d.b));
-}
 
 void account_call() {
     const int16_t slot = run.call_slot;
@@ -110,20 +91,17 @@ void account_call() {
         d = sub32(e, s);
     }
 
-    // The rates change only with access points: keep their divisors.
-    static UnitDivisor n, y;
-    if (n.b != run.window_unit_secs || n.inverse == 0) n = unit_divisor(run.window_unit_secs);
-    if (y.b != run.day_unit_secs || y.inverse == 0) y = unit_divisor(run.day_unit_secs);
-    const WindowPart part = window_part(s, e, n, y);
+    const int32_t n = run.window_unit_secs;
+    const WindowPart part = window_part(s, e, n, run.day_unit_secs);
+    const int32_t full = ceil_div(d, n);
 
     MonthTotals& m = run.month_table[slot];
     m.window_secs = add32(m.window_secs, part.secs);
     m.call_secs = add32(m.call_secs, d);
     m.window_units = add32(m.window_units, part.units);
-    m.full_units = add32(m.full_units, ceil_div(d, n));
+    m.full_units = add32(m.full_units, full);
 
-    if (slot != run.row_month) {
-        if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
-        run.row_month = slot;
-    }
+    // Step-by-step display: the month just left is finished.
+    if (run.trace && slot != run.row_month && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
+    run.row_month = slot;
 }

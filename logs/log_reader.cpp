@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
-#include <cstring>
 
 #include "cli/cli.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
+#include "logs/line_hint.h"
 #include "report/fatal.h"
 
 namespace {
@@ -21,13 +23,17 @@ namespace {
 constexpr size_t READ_CHUNK = 256 * 1024;
 constexpr unsigned char CTRL_Z = 0x1A;
 
+constexpr size_t NO_BLOCK = ~size_t{0};
+
 // The one open log file and its read buffer.
 struct LogInput {
     int fd = -1;
     size_t pos = 0;
     size_t len = 0;
-    bool ended = false;  // end of file or a Ctrl-Z seen
-    unsigned char buffer[READ_CHUNK + 32];  // room for the scanner's look-ahead
+    bool ended = false;        // end of file or a Ctrl-Z seen
+    size_t block = NO_BLOCK;   // offset of the 64-byte block whose stops are in `mask`
+    uint64_t mask = 0;
+    alignas(64) unsigned char buffer[READ_CHUNK + 64];  // room for whole-block loads past the data
 };
 
 LogInput input;
@@ -36,7 +42,7 @@ LogInput input;
 int open_readable(const char* path) {
     int fd;
     do {
-        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
     struct stat st;
@@ -94,7 +100,70 @@ bool find_name_any_case(char* path, size_t capacity) {
     return true;
 }
 
+// Stop bytes are the bytes the reader must look at: line feed, carriage return, Ctrl-Z, NUL.
+// A mask has bit k set when p[k] is one; bits from `valid` on are cleared.
+using StopMask = uint64_t (*)(const unsigned char* p, size_t valid);
+
+inline uint64_t keep_valid(uint64_t mask, size_t valid) { return valid >= 64 ? mask : mask & ((uint64_t{1} << valid) - 1); }
+
+uint64_t stops_plain(const unsigned char* p, size_t valid) {
+    uint64_t mask = 0;
+    const size_t n = valid < 64 ? valid : 64;
+    for (size_t k = 0; k < n; ++k)
+        if (p[k] == '\n' || p[k] == '\r' || p[k] == CTRL_Z || p[k] == 0) mask |= uint64_t{1} << k;
+    return mask;
+}
+
+#if defined(__SSE2__)
+uint64_t stops_sse2(const unsigned char* p, size_t valid) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i eof = _mm_set1_epi8(static_cast<char>(CTRL_Z));
+    const __m128i nul = _mm_setzero_si128();
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, eof), _mm_cmpeq_epi8(v, nul)));
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+    }
+    return keep_valid(mask, valid);
+}
+#endif
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline uint32_t hits_avx2(__m256i v) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i eof = _mm256_set1_epi8(static_cast<char>(CTRL_Z));
+    const __m256i nul = _mm256_setzero_si256();
+    return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)),
+                                                                     _mm256_or_si256(_mm256_cmpeq_epi8(v, eof), _mm256_cmpeq_epi8(v, nul)))));
+}
+
+__attribute__((target("avx2"))) uint64_t stops_avx2(const unsigned char* p, size_t valid) {
+    const uint32_t a = hits_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    const uint32_t b = hits_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
+    return keep_valid(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << 32, valid);
+}
+#endif
+
+StopMask stops = nullptr;  // chosen when the first file opens
+
+StopMask widest_stops() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return stops_avx2;
+#endif
+#if defined(__SSE2__)
+    return stops_sse2;
+#else
+    return stops_plain;
+#endif
+}
+
 bool refill() {
+    input.block = NO_BLOCK;
     if (input.ended || input.fd < 0) return false;
     ssize_t n;
     do {
@@ -110,146 +179,79 @@ bool refill() {
     return true;
 }
 
-enum class PieceEnd { more, line_end, file_end };
+// Position of the first stop byte at or after `from` in the data read, or input.len.
+inline size_t next_stop(size_t from) {
+    size_t b = from & ~size_t{63};
+    if (b != input.block) {
+        input.block = b;
+        input.mask = stops(input.buffer + b, input.len - b);
+    }
+    uint64_t m = input.mask & (~uint64_t{0} << (from - b));
+    while (m == 0) {
+        b += 64;
+        if (b >= input.len) return input.len;
+        input.block = b;
+        input.mask = m = stops(input.buffer + b, input.len - b);
+    }
+    return b + static_cast<size_t>(__builtin_ctzll(m));
+}
 
-// Moving bytes of src[0, n) into the piece at out + stored: carriage returns are dropped, a
-// line feed is kept and ends the piece, Ctrl-Z ends the file. `used` tells how many bytes
-// of src were consumed.
-
-// Byte by byte from src[i].
-PieceEnd take_tail(const unsigned char* src, size_t n, char* out, size_t& stored, size_t i, size_t& used) {
-    for (; i < n; ++i) {
-        const unsigned char c = src[i];
+// One piece byte by byte, for everything but the plain line: long lines, lines across
+// the end of the data read, lone carriage returns, NUL and Ctrl-Z.
+size_t read_piece_slowly() {
+    size_t stored = 0;
+    while (stored < LINE_CAPACITY) {
+        if (input.pos == input.len && !refill()) break;
+        const unsigned char c = input.buffer[input.pos++];
         if (c == '\r') continue;
         if (c == CTRL_Z) {
-            used = i + 1;
-            return PieceEnd::file_end;
-        }
-        out[stored++] = static_cast<char>(c);
-        if (c == '\n') {
-            used = i + 1;
-            return PieceEnd::line_end;
-        }
-    }
-    used = n;
-    return PieceEnd::more;
-}
-
-// A special byte found at src[i + j] by a vector loop, the bytes before it already copied.
-inline PieceEnd special_found(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& i, size_t j) {
-    stored += j;
-    const unsigned char c = src[i + j];
-    i += j + 1;
-    if (c == '\r') {
-        if (i >= n || src[i] != '\n') return PieceEnd::more;
-        ++i;  // CR LF, the usual line end
-    } else if (c != '\n') {
-        return PieceEnd::file_end;  // Ctrl-Z
-    }
-    out[stored++] = '\n';
-    return PieceEnd::line_end;
-}
-
-// The vector loops copy whole blocks while they fit into the line buffer; the read buffer
-// has spare bytes at its end, so their loads never leave it.
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) PieceEnd take_bytes_avx2(const unsigned char* src, size_t n, char* out, size_t& stored,
-                                                         size_t& used) {
-    size_t i = 0;
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i eof = _mm256_set1_epi8(static_cast<char>(CTRL_Z));
-    while (i < n && stored + 32 <= LINE_CAPACITY + 1) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + stored), v);
-        uint32_t mask = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr)), _mm256_cmpeq_epi8(v, eof))));
-        const size_t valid = n - i < 32 ? n - i : 32;
-        if (valid < 32) mask &= (uint32_t{1} << valid) - 1;
-        if (mask == 0) {
-            stored += valid;
-            i += valid;
-            continue;
-        }
-        const PieceEnd end = special_found(src, n, out, stored, i, static_cast<size_t>(__builtin_ctz(mask)));
-        if (end != PieceEnd::more) {
-            used = i;
-            return end;
-        }
-    }
-    return take_tail(src, n, out, stored, i, used);
-}
-#endif
-
-PieceEnd take_bytes_sse2(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& used) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i eof = _mm_set1_epi8(static_cast<char>(CTRL_Z));
-    while (i < n && stored + 16 <= LINE_CAPACITY + 1) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + stored), v);
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, eof))));
-        const size_t valid = n - i < 16 ? n - i : 16;
-        if (valid < 16) mask &= (1u << valid) - 1;
-        if (mask == 0) {
-            stored += valid;
-            i += valid;
-            continue;
-        }
-        const PieceEnd end = special_found(src, n, out, stored, i, static_cast<size_t>(__builtin_ctz(mask)));
-        if (end != PieceEnd::more) {
-            used = i;
-            return end;
-        }
-    }
-#endif
-    return take_tail(src, n, out, stored, i, used);
-}
-
-using TakeBytes = PieceEnd (*)(const unsigned char*, size_t, char*, size_t&, size_t&);
-
-PieceEnd take_bytes_plain(const unsigned char* src, size_t n, char* out, size_t& stored, size_t& used) {
-    return take_tail(src, n, out, stored, 0, used);
-}
-
-TakeBytes take_bytes = nullptr;  // chosen when the first file opens
-
-TakeBytes widest_take_bytes() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return take_bytes_avx2;
-#endif
-    return take_bytes_sse2;
-}
-
-// Reads one piece of at most LINE_CAPACITY bytes into run.line; false when nothing was read.
-bool read_piece() {
-    size_t stored = 0;
-    for (;;) {
-        if (input.pos == input.len && !refill()) break;
-        size_t n = input.len - input.pos;
-        const size_t room = LINE_CAPACITY - stored;
-        if (n > room) n = room;
-        size_t used = 0;
-        const PieceEnd end = take_bytes(input.buffer + input.pos, n, run.line, stored, used);
-        input.pos += used;
-        if (end == PieceEnd::line_end) break;
-        if (end == PieceEnd::file_end) {
             input.ended = true;
             input.pos = input.len;
             break;
         }
-        if (stored == LINE_CAPACITY) break;
+        run.line[stored++] = static_cast<char>(c);
+        if (c == '\n') break;
     }
     run.line[stored] = '\0';
-    // Nothing stored means the end was reached (carriage returns alone are no text).
-    return stored > 0;
+    return stored;
+}
+
+// Reads one piece of at most LINE_CAPACITY bytes into run.line; its length, 0 at the end.
+// The usual line (text, then LF or CR LF, all in the data read) is copied whole.
+size_t read_piece() {
+    if (input.pos < input.len) {
+        const size_t start = input.pos;
+        const size_t s = next_stop(start);
+        const size_t n = s - start;  // text bytes before the stop byte
+        if (s < input.len && n < LINE_CAPACITY) {
+            const unsigned char c = input.buffer[s];
+            size_t next = 0;
+            if (c == '\n') {
+                next = s + 1;
+            } else if (c == '\r' && s + 1 < input.len && input.buffer[s + 1] == '\n') {
+                next = s + 2;
+            }
+            if (next != 0) {
+                // Whole blocks: the read buffer has spare bytes past its data, and a piece
+                // of more than 64 bytes gets its last 32 from a second, overlapping copy.
+                const unsigned char* src = input.buffer + start;
+                std::memcpy(run.line, src, 64);
+                if (n >= 64) std::memcpy(run.line + n - 32, src + n - 32, 32);
+                run.line[n] = '\n';
+                run.line[n + 1] = '\0';
+                input.pos = next;
+                line_hint = {reinterpret_cast<const char*>(src), n + 1, true};
+                return n + 1;
+            }
+        }
+    }
+    line_hint.valid = false;
+    return read_piece_slowly();
 }
 
 }  // namespace
+
+LineHint line_hint;
 
 bool open_log_file(int16_t i) {
     close_log_file();
@@ -265,23 +267,25 @@ bool open_log_file(int16_t i) {
         return false;
     }
     entry.found = 1;
-    if (!take_bytes) take_bytes = widest_take_bytes();
+    if (!stops) stops = widest_stops();
     input.fd = fd;
     input.pos = 0;
     input.len = 0;
     input.ended = false;
+    input.block = NO_BLOCK;
     return true;
 }
 
 bool read_log_line() {
     for (;;) {
-        if (!read_piece()) return false;
+        if (read_piece() == 0) return false;
         run.line_number = add32(run.line_number, 1);
         if (run.line[0] != '\n') return true;
     }
 }
 
 void close_log_file() {
+    line_hint.valid = false;
     if (input.fd >= 0) ::close(input.fd);
     input.fd = -1;
     input.pos = 0;
@@ -290,7 +294,15 @@ void close_log_file() {
 }
 
 void log_reader_use_vector_width(int bytes) {
-    take_bytes = bytes >= 32 ? widest_take_bytes() : bytes >= 16 ? take_bytes_sse2 : take_bytes_plain;
+#if defined(__SSE2__)
+    if (bytes >= 16 && bytes < 32) {
+        stops = stops_sse2;
+        input.block = NO_BLOCK;
+        return;
+    }
+#endif
+    stops = bytes >= 16 ? widest_stops() : stops_plain;
+    input.block = NO_BLOCK;
 }
 
 void ensure_trailing_separator(char* dir, int capacity) {

@@ -1,9 +1,13 @@
 #include "logs/recognise.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "core/dates.h"
 #include "core/run_state.h"
+#include "logs/line_hint.h"
 
 namespace {
 
@@ -11,24 +15,33 @@ constexpr size_t FIELD_BYTES = 8;
 
 int16_t column_of(int16_t one_based) { return static_cast<int16_t>(one_based - 1); }
 
-// The three two-digit parts of an 8-byte field "dd?dd?dd" (the bytes at 2 and 5 may be
-// anything). False unless all six digit bytes are digits.
-struct FieldParts {
-    int32_t a, b, c;
-};
+// An 8-byte field "dd?dd?dd": three two-digit parts; the bytes at 2 and 5 may be anything.
+// Worked on as one 64-bit word (byte k of the text is byte k of the word).
+constexpr uint64_t DIGIT_BYTES = 0xFFFF00FFFF00FFFFull;  // bytes 0, 1, 3, 4, 6, 7
+constexpr uint64_t HIGH_NIBBLES = 0xF0F0F0F0F0F0F0F0ull;
 
-inline bool field_parts(const char* p, FieldParts& out) {
+inline uint64_t load_field(const char* p) {
     uint64_t v;
     std::memcpy(&v, p, sizeof v);
-    // Byte-wise: x = byte ^ '0' is 0..9 exactly for a digit, so its high nibble is 0 and
-    // x + 6 does not carry into it.
-    constexpr uint64_t DIGITS = 0xFFFF00FFFF00FFFFull;  // bytes 0, 1, 3, 4, 6, 7
-    const uint64_t x = (v ^ 0x3030303030303030ull) & DIGITS;
-    if ((x & 0xF0F0F0F0F0F0F0F0ull) != 0) return false;
-    if (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull & DIGITS) != 0) return false;
-    const auto byte = [x](int i) { return static_cast<int32_t>((x >> (8 * i)) & 0xFF); };
-    out = {byte(0) * 10 + byte(1), byte(3) * 10 + byte(4), byte(6) * 10 + byte(7)};
-    return true;
+    return v;
+}
+
+// Nonzero unless all six digit bytes are digits: byte ^ '0' is 0..9 exactly for a digit, so
+// its high nibble is clear and adding 6 does not carry into it.
+inline uint64_t non_digits(uint64_t v) {
+    const uint64_t x = (v ^ 0x3030303030303030ull) & DIGIT_BYTES;
+    return (x | ((x + 0x0606060606060606ull) & DIGIT_BYTES)) & HIGH_NIBBLES;
+}
+
+// For a field of digits: bytes 0, 3 and 6 of the result hold the three two-digit values.
+inline uint64_t field_values(uint64_t v) {
+    const uint64_t x = (v ^ 0x3030303030303030ull) & DIGIT_BYTES;
+    return x * 10 + (x >> 8);
+}
+
+inline int32_t field_seconds(uint64_t v) {
+    const uint64_t t = field_values(v);
+    return static_cast<int32_t>(((t & 0xFF) * 60 + ((t >> 24) & 0xFF)) * 60 + ((t >> 48) & 0xFF));
 }
 
 // Month slots of date fields by their eight bytes. A slot depends on the bytes and on the
@@ -38,6 +51,8 @@ struct SlotCache {
     static constexpr int SIZE = 4096;
     uint64_t key[SIZE];  // 0: empty (a date field holds digits)
     int16_t slot[SIZE];
+    uint64_t last_key = 0;  // the latest date: a log's lines mostly share it with the one before
+    int16_t last_slot = -1;
     int16_t closing_day = -1, first_month = -1, current_month = -1;
 };
 
@@ -48,55 +63,83 @@ void check_slot_cache() {
     if (c.closing_day == run.closing_day && c.first_month == run.first_month && c.current_month == run.current_month)
         return;
     std::memset(c.key, 0, sizeof c.key);
+    c.last_key = 0;
     c.closing_day = run.closing_day;
     c.first_month = run.first_month;
     c.current_month = run.current_month;
 }
 
-// Month slot of the whole date field at p (eight bytes of text), or -1.
-int16_t date_slot(const char* p) {
-    FieldParts d;
-    if (!field_parts(p, d)) return -1;
+// Month slot of the date field `v` (eight bytes of text at p, all digits where needed).
+inline int16_t date_slot(const char* p, uint64_t v) {
     SlotCache& c = slot_cache;
-    uint64_t key;
-    std::memcpy(&key, p, sizeof key);
-    const size_t i = static_cast<size_t>((d.a * 12 + d.b) * 32 + d.c) & (SlotCache::SIZE - 1);
-    if (c.key[i] == key) return c.slot[i];
-    const int16_t slot = call_month_slot(p);
-    c.key[i] = key;
-    c.slot[i] = slot;
-    return slot;
+    if (v == c.last_key) return c.last_slot;
+    c.last_key = v;
+    const uint64_t t = field_values(v);
+    const size_t i = static_cast<size_t>((((t & 0xFF) * 12 + ((t >> 24) & 0xFF)) * 32 + ((t >> 48) & 0xFF)) &
+                                         (SlotCache::SIZE - 1));
+    if (c.key[i] != v) {
+        c.key[i] = v;
+        c.slot[i] = call_month_slot(p);
+    }
+    return c.last_slot = c.slot[i];
 }
 
-// A field is looked for only inside the text: all eight bytes must lie before its end.
-// (A field that runs into the terminator never parses: there a digit or a separator
-// would be the NUL.)
-inline bool field_inside(int col, size_t text_len) {
-    return col >= 0 && static_cast<size_t>(col) + FIELD_BYTES <= text_len;
+// What a format entry needs of a line, worked out once and kept while the entry's columns
+// stay as they are.
+struct FormatPlan {
+    uint64_t columns = ~uint64_t{0};  // the entry's four columns as last seen
+    size_t need = 0;                  // bytes of text its fields need (SIZE_MAX: never)
+    size_t date = 0, start = 0, end = 0, duration = 0;  // absent time fields: 0
+    bool has_start = false, has_end = false, has_duration = false;
+};
+
+FormatPlan plans[MAX_FORMATS];
+
+static_assert(offsetof(FormatEntry, date_col) == 0 && offsetof(FormatEntry, start_col) == 2 &&
+              offsetof(FormatEntry, end_col) == 4 && offsetof(FormatEntry, duration_col) == 6);
+
+const FormatPlan& plan_for(int i, const FormatEntry& f) {
+    uint64_t columns;
+    std::memcpy(&columns, &f, sizeof columns);
+    FormatPlan& p = plans[i];
+    if (p.columns == columns) return p;
+    p.columns = columns;
+    const int d = f.date_col, s = f.start_col, e = f.end_col, u = f.duration_col;
+    int last = d;
+    for (int c : {s, e, u}) last = c > last ? c : last;
+    p.need = (d < 0 || s < -1 || e < -1 || u < -1) ? SIZE_MAX : static_cast<size_t>(last) + FIELD_BYTES;
+    p.has_start = s >= 0;
+    p.has_end = e >= 0;
+    p.has_duration = u >= 0;
+    p.date = d < 0 ? 0 : static_cast<size_t>(d);
+    p.start = p.has_start ? static_cast<size_t>(s) : 0;
+    p.end = p.has_end ? static_cast<size_t>(e) : 0;
+    p.duration = p.has_duration ? static_cast<size_t>(u) : 0;
+    return p;
 }
 
-// Seconds of the time field at `col`; -1 when it fails, -2 when the format has no such field.
-inline int32_t time_column(int col, size_t text_len) {
-    if (col == -1) return -2;
-    FieldParts t;
-    if (!field_inside(col, text_len) || !field_parts(run.line + col, t)) return -1;
-    return (t.a * 60 + t.b) * 60 + t.c;
-}
-
-bool parse_with_format(FormatEntry& f, size_t text_len) {
-    if (!field_inside(f.date_col, text_len)) return false;
-    const int16_t slot = date_slot(run.line + f.date_col);
+// One format entry on the line. A field is looked for only inside the text: all its eight
+// bytes must lie before the end. (A field that would run into the terminator never parses:
+// there a digit or a separator would be the NUL.)
+bool parse_with_format(int i, const char* line, size_t text_len) {
+    FormatEntry& f = run.formats[i];
+    const FormatPlan& p = plan_for(i, f);
+    if (p.need > text_len) return false;
+    // The date first: lines of other layouts mostly fail there.
+    const uint64_t dv = load_field(line + p.date);
+    if (non_digits(dv) != 0) return false;
+    const uint64_t sv = load_field(line + p.start);
+    const uint64_t ev = load_field(line + p.end);
+    const uint64_t uv = load_field(line + p.duration);
+    const uint64_t bad = (p.has_start ? non_digits(sv) : 0) | (p.has_end ? non_digits(ev) : 0) |
+                         (p.has_duration ? non_digits(uv) : 0);
+    if (bad != 0) return false;
+    const int16_t slot = date_slot(line + p.date, dv);
     if (slot < 0) return false;
-    const int32_t start = time_column(f.start_col, text_len);
-    if (start == -1) return false;
-    const int32_t end = time_column(f.end_col, text_len);
-    if (end == -1) return false;
-    const int32_t duration = time_column(f.duration_col, text_len);
-    if (duration == -1) return false;
     run.call_slot = slot;
-    run.call_start = start < 0 ? -1 : start;
-    run.call_end = end < 0 ? -1 : end;
-    run.call_duration = duration < 0 ? -1 : duration;
+    run.call_start = p.has_start ? field_seconds(sv) : -1;
+    run.call_end = p.has_end ? field_seconds(ev) : -1;
+    run.call_duration = p.has_duration ? field_seconds(uv) : -1;
     f.used = 1;
     return true;
 }
@@ -153,18 +196,24 @@ int32_t parse_time_field(const char* p) {
 }
 
 bool recognise_record() {
-    const size_t text_len = ::strnlen(run.line, sizeof run.line);
+    // Straight after read_log_line the fields are read from the reader's buffer.
+    const char* text = run.line;
+    size_t text_len = 0;
+    if (!take_line_hint(text, text_len)) {
+        text = run.line;
+        text_len = ::strnlen(run.line, sizeof run.line);
+    }
     if (run.access_point_count > 0 && !match_access_point(text_len)) return false;
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;
     if (run.next_format < 0 || run.next_format >= count) run.next_format = 0;
     check_slot_cache();
+    for (int16_t attempt = 0; attempt < count; ++attempt) {
+        if (parse_with_format(run.next_format, text, text_len)) return true;
+        if (++run.next_format >= count) run.next_format = 0;
+    }
     run.call_start = -1;
     run.call_end = -1;
     run.call_duration = -1;
-    for (int16_t attempt = 0; attempt < count; ++attempt) {
-        if (parse_with_format(run.formats[run.next_format], text_len)) return true;
-        if (++run.next_format >= count) run.next_format = 0;
-    }
     return false;
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
-#include <vector>
+#include <string>
 
+#include "console/console.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/accounting.h"
@@ -34,22 +34,6 @@ TEST(CeilDiv, StartedUnits) {
         int32_t a, b, q;
     } cases[] = {{0, 240, 0}, {1, 240, 1}, {240, 240, 1}, {241, 240, 2}, {-239, 240, 0}, {-240, 240, 0}, {-241, 240, 0}, {-480, 240, -1}};
     for (const Case& c : cases) EXPECT_EQ(ceil_div(c.a, c.b), c.q) << c.a << "/" << c.b;
-}
-
-TEST(UnitDivisor, SameAsTruncatingDivision) {
-    const int32_t divisors[] = {1, 2, 3, 7, 90, 120, 180, 240, 1000, 32767, 65535, 65536, 0, -1, -240};
-    std::vector<int32_t> values = {0, 1, -1, 179, 180, 181, -179, -180, -181, 362439, 724878, (1 << 24) - 1, 1 << 24,
-                                   -(1 << 24) + 1, -(1 << 24), INT32_MAX, INT32_MIN, INT32_MAX - 100};
-    std::mt19937 rng(7);
-    for (int i = 0; i < 20000; ++i) values.push_back(static_cast<int32_t>(rng() % (1u << 25)) - (1 << 24));
-    for (int32_t b : divisors) {
-        const UnitDivisor d = unit_divisor(b);
-        for (int32_t a : values) {
-            ASSERT_EQ(quotient(a, d), b == 0 ? 0 : div32(a, b)) << a << "/" << b;
-            ASSERT_EQ(remainder(a, d), b == 0 ? 0 : mod32(a, b)) << a << "%" << b;
-            ASSERT_EQ(ceil_div(a, d), ceil_div(a, b)) << a << "/" << b;
-        }
-    }
 }
 
 TEST_F(AccountingTest, WindowCases) {
@@ -100,6 +84,25 @@ TEST_F(AccountingTest, MonthBookkeeping) {
     run.call_slot = run.month_count;
     account_call();
     EXPECT_EQ(run.row_month, 2);
+}
+
+TEST_F(AccountingTest, TraceShowsEachMonthWhenItIsLeft) {
+    console_set_headless(true);
+    run.trace = 1;
+    run.viewer_on = 1;
+    run.month_count = 12;
+    allocate_run_tables();
+    const auto shown = [](int16_t slot) { return std::string(run.line_store[slot], 7) != std::string(7, ' '); };
+    account(3, hms(23, 30, 0), -1, 600);
+    account(3, hms(23, 30, 0), -1, 600);
+    EXPECT_FALSE(shown(3));
+    account(4, hms(23, 30, 0), -1, 600);
+    EXPECT_TRUE(shown(3));
+    EXPECT_FALSE(shown(4));
+    account(3, hms(23, 30, 0), -1, 600);
+    EXPECT_TRUE(shown(4));
+    EXPECT_EQ(run.row_month, 3);
+    console_set_headless(false);
 }
 
 TEST_F(AccountingTest, SumsWrapAsSigned32Bit) {
