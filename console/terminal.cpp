@@ -76,18 +76,6 @@ struct sigaction old_actions[8];
 const int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int HANDLED_COUNT = sizeof handled_signals / sizeof handled_signals[0];
 
-void write_all(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return;  // the terminal is gone: nothing more can be shown
-        }
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
 void make_raw(struct termios& t) {
     t.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
     t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);

@@ -17,19 +17,6 @@ namespace {
 TextStream out_stream;
 TextStream err_stream;
 
-bool write_all(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
-
 void mark_failed(TextStream& s) {
     s.failed = true;
     if (s.fatal_on_failure) {
@@ -153,6 +140,19 @@ bool stream_close(TextStream& s) {
         fatal_error(2, 2);
     }
     return ok;
+}
+
+bool write_all(int fd, const char* data, size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
 }
 
 void flush_standard_streams() {

@@ -34,3 +34,6 @@ bool stream_create_file(TextStream& s, const char* path);
 bool stream_close(TextStream& s);
 
 void flush_standard_streams();
+
+// write(2) until every byte is out (EINTR retried); false on failure.
+bool write_all(int fd, const char* data, size_t n);

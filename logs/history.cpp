@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +11,7 @@
 
 #include "core/dates.h"
 #include "core/run_state.h"
+#include "core/text_stream.h"
 #include "core/wrap.h"
 
 namespace {
@@ -37,19 +37,6 @@ size_t read_text_line(std::FILE* f, bool& ended, char (&line)[HISTORY_LINE_BYTES
 }
 
 bool is_figure_frame(int32_t v) { return v >= 0 && v <= 18 && v % 3 == 0; }
-
-bool write_all(int fd, const char* data, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 }  // namespace
 
