@@ -32,8 +32,8 @@ best_of_3() {
         t0=$(now)
         "$@"
         t1=$(now)
-        t=$(echo "$t1 - $t0" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+        t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f", b - a }')
+        if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
     done
     printf '%.3f' "$best"
 }
@@ -42,7 +42,7 @@ run_wc() { wc -l "$log" >/dev/null; }
 
 t_xub=$(best_of_3 run_xub)
 t_wc=$(best_of_3 run_wc)
-ratio=$(echo "$t_xub / $t_wc" | bc -l)
+ratio=$(awk -v x="$t_xub" -v w="$t_wc" 'BEGIN { printf "%.4f", (w > 0 ? x / w : 0) }')
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 

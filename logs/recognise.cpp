@@ -39,9 +39,12 @@ inline uint64_t field_values(uint64_t v) {
     return x * 10 + (x >> 8);
 }
 
+// One multiplication gathers hours * 60 + minutes into the top 16 bits (at most 6039; the
+// products that land above bit 63 drop out, the one at bit 24 stays below bit 32).
 inline int32_t field_seconds(uint64_t v) {
     const uint64_t t = field_values(v);
-    return static_cast<int32_t>(((t & 0xFF) * 60 + ((t >> 24) & 0xFF)) * 60 + ((t >> 48) & 0xFF));
+    const uint64_t minutes = ((t & 0x00000000FF0000FFull) * ((uint64_t{60} << 48) | (uint64_t{1} << 24))) >> 48;
+    return static_cast<int32_t>(minutes * 60 + ((t >> 48) & 0xFF));
 }
 
 // Month slots of date fields by their eight bytes. A slot depends on the bytes and on the

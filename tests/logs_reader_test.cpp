@@ -90,6 +90,32 @@ TEST_F(LogReaderTest, LargeFileAcrossReadBuffersAndPastLine32767) {
     }
 }
 
+TEST_F(LogReaderTest, MultiMegabyteFileWithLinesAcrossEveryKindOfEdge) {
+    // Edges at every power-of-two offset from 64 KiB to 4 MiB: a CR LF split between its
+    // two bytes, and a line split inside its text; a Ctrl-Z near the end of the file.
+    std::string bytes;
+    Lines expected;
+    auto add = [&](const std::string& text, const std::string& line) {
+        bytes += text;
+        expected.emplace_back(static_cast<int32_t>(expected.size() + 1), line);
+    };
+    // Adds whole lines up to shortly before `at`; returns the run of 'g' that reaches it.
+    auto fill_to = [&](size_t at) {
+        while (at - bytes.size() > 90) add(std::string(50, 'f') + "\n", std::string(50, 'f') + "\n");
+        return std::string(at - bytes.size(), 'g');
+    };
+    for (size_t edge = 64 * 1024; edge <= 4 * 1024 * 1024; edge *= 2) {
+        std::string g = fill_to(edge - 1);
+        add(g + "\r\n", g + "\n");
+        g = fill_to(edge + edge / 2 - 3);
+        add(g + "abcdef\r\n", g + "abcdef\n");
+    }
+    fill_to(7 * 1024 * 1024);
+    add("last\r\n", "last\n");
+    bytes += "\x1a" "ignored\r\n";
+    EXPECT_TRUE(read_bytes(bytes) == expected);
+}
+
 TEST_F(LogReaderTest, FileAfterCtrlZIsStillRead) {
     list({dir.write("A.TEL", "a\n\x1a" "b\n"), dir.write("B.TEL", "c\n")}, true);
     EXPECT_EQ(read_entry(0), (Lines{{1, "a\n"}}));
