@@ -5,7 +5,6 @@
 #include "console/console.h"
 #include "core/dates.h"
 #include "core/run_state.h"
-#include "core/text_stream.h"
 #include "core/wrap.h"
 #include "logs/recognise.h"
 #include "report/fatal.h"
@@ -117,18 +116,17 @@ int16_t handle_access_point(const char* t) {
     if (run.access_point_count >= MAX_ACCESS_POINTS) return FAULTY;
     const char* cursor = t;
     int16_t status = 0;
-    bool faulty = false;
     int32_t n = parse_number_field(cursor, status);
     if (status == NUMBER_EMPTY)
         n = 0;
     else if (status != NUMBER_COMMA)
-        faulty = true;
+        return FAULTY;
     const int32_t c = parse_number_field(cursor, status);
-    if (status != NUMBER_COMMA) faulty = true;
+    if (status != NUMBER_COMMA) return FAULTY;
     // The text is the rest after the comma that ended the column, commas included.
     const char* s = cursor;
     const size_t length = std::strlen(s);
-    if (faulty || (n != 0 && n != 1) || c < 1 || length == 0 || length > ACCESS_TEXT_CAPACITY) return FAULTY;
+    if ((n != 0 && n != 1) || c < 1 || length == 0 || length > ACCESS_TEXT_CAPACITY) return FAULTY;
 
     const TariffClass& row = tariff_classes[run.tariff_class];
     AccessPoint& ap = run.access_points[run.access_point_count];
@@ -220,8 +218,7 @@ int16_t handle_portrait(const char*) {
     window_to_stream = 1;
     print_text_table(portrait_table, 1);
     window_to_stream = 0;
-    flush_standard_streams();
-    wait_key();
+    wait_key();  // flushes the streams first
     clear_screen();
     exit_program(0);
 }

@@ -13,7 +13,6 @@
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
 
-int16_t help_console = 0;
 int (*help_key_source)() = wait_key;
 
 namespace {
@@ -26,6 +25,8 @@ constexpr int WIDE_SUMMARY_TABLE = 10;
 constexpr int16_t COLOUR_TITLE = 42;
 constexpr int16_t COLOUR_TEXT = 37;
 
+// The screens are drawn on the console (add-in layout, -P1) rather than written to a stream.
+bool help_console = false;
 TextStream help_file;
 bool help_file_open = false;
 
@@ -87,18 +88,13 @@ void put_literal(int16_t colour, const char* text) {
     flush();
 }
 
-void before_key_wait() {
-    flush_standard_streams();
-    if (help_console) console_present();
-}
-
 struct LineTarget {
     bool screen;         // drawn on the console
     TextStream* stream;  // otherwise written here
 };
 
 void output_line(const LineTarget& target, int16_t slot, const char* text, int indent, bool key_line,
-                 bool blank_key_lines, int width, bool index_page) {
+                 bool blank_key_lines, int width) {
     if (target.screen) {
         const int16_t row = static_cast<int16_t>(run.table_row_origin + slot + 1);
         const int16_t col = static_cast<int16_t>(run.table_col_origin + indent);
@@ -114,7 +110,7 @@ void output_line(const LineTarget& target, int16_t slot, const char* text, int i
     if (key_line && blank_key_lines) {
         if (slot == 19) {
             stream_puts(stream, "\n");
-        } else if (index_page) {
+        } else {  // slots 17 and 18 of the index page
             if (indent == 10) stream_fill(stream, ' ', 10);
             stream_fill(stream, ' ', HELP_PAGE_WIDTH);
             stream_puts(stream, "\n");
@@ -171,15 +167,13 @@ void render_help(int16_t first_page, bool to_file, SummaryKind kind) {
                 fill_version(text, titled, sizeof titled);
                 text = titled;
             }
-            output_line(target, i, text, indent, key_line, to_file || !parser.help_interactive, width,
-                        p == INDEX_PAGE);
+            output_line(target, i, text, indent, key_line, to_file || !parser.help_interactive, width);
         }
     }
 }
 
 HelpKey help_key(int16_t& state, int16_t count) {
-    before_key_wait();
-    int b;
+    int b;  // wait_key flushes the streams and presents the screen before it waits
     do b = help_key_source();
     while (b == 0x00 || b == 0xFF);
     switch (b) {
@@ -240,7 +234,7 @@ void help_pager() {
 
 void prepare_help_screen() {
     if (progress_box_drawn) show_progress_box(0);
-    help_console = run.addin_layout || parser.console_help ? 1 : 0;
+    help_console = run.addin_layout || parser.console_help;
     help_file_open = false;
     if (help_console) {
         console_start();

@@ -7,8 +7,6 @@
 
 enum HelpKey : int16_t { key_show = 0, key_file = 1, key_pager = 2, key_end = 3 };
 
-// The screens are drawn on the console (add-in layout, -P1) rather than written to a stream.
-extern int16_t help_console;
 // Where help_key takes its bytes; wait_key unless a test replaces it.
 extern int (*help_key_source)();
 

@@ -13,6 +13,9 @@ bool terminal_is_utf8();
 // of bytes consumed: a trailing lead byte is left unconsumed unless `final` is set.
 size_t convert_for_display(const char* data, size_t n, std::string& out, bool final);
 
+// Appends the UTF-8 bytes of a code point.
+void append_utf8(std::string& out, char32_t c);
+
 // The Unicode code point of one Shift-JIS character (one or two bytes); the display
 // rules above applied (0x5C is the yen sign, the PC-98 half-width rows 85/86 their
 // half-width characters). Returns 0xFFFD for bytes that are no character.

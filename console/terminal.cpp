@@ -288,24 +288,7 @@ void advance(int cells) {
 
 void append_char(const CellGlyph& g) {
     if (terminal_is_utf8()) {
-        char32_t c = g.ch;
-        char buf[4];
-        int n;
-        if (c < 0x80) { buf[0] = static_cast<char>(c); n = 1; }
-        else if (c < 0x800) { buf[0] = static_cast<char>(0xC0 | c >> 6); buf[1] = static_cast<char>(0x80 | (c & 0x3F)); n = 2; }
-        else if (c < 0x10000) {
-            buf[0] = static_cast<char>(0xE0 | c >> 12);
-            buf[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            buf[2] = static_cast<char>(0x80 | (c & 0x3F));
-            n = 3;
-        } else {
-            buf[0] = static_cast<char>(0xF0 | c >> 18);
-            buf[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            buf[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            buf[3] = static_cast<char>(0x80 | (c & 0x3F));
-            n = 4;
-        }
-        out.append(buf, static_cast<size_t>(n));
+        append_utf8(out, g.ch);
         return;
     }
     if (g.kind == cell_dots) {

@@ -61,7 +61,7 @@ void read_history() {
 
     const int32_t units = parse_number_field(cursor, status);
     if (status != NUMBER_COMMA && status != NUMBER_END) return;
-    if (version_len > 0 && version[version_len - 1] == '\n') --version_len;
+    if (version[version_len - 1] == '\n') --version_len;
     const bool same_version = version_len == std::strlen(VERSION_TEXT) && std::memcmp(version, VERSION_TEXT, version_len) == 0;
     if (same_version && sub32(mul32(units, 10), run.fee) < 0) run.last_run_loss = 1;
 }

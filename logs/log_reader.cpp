@@ -233,10 +233,11 @@ size_t read_piece() {
             }
             if (next != 0) {
                 // Whole blocks: the read buffer has spare bytes past its data, and a piece
-                // of more than 64 bytes gets its last 32 from a second, overlapping copy.
+                // of more than 64 bytes gets its last 64 from a second, overlapping copy.
                 const unsigned char* src = input.buffer + start;
+                static_assert(LINE_CAPACITY <= 128);
                 std::memcpy(run.line, src, 64);
-                if (n >= 64) std::memcpy(run.line + n - 32, src + n - 32, 32);
+                if (n > 64) std::memcpy(run.line + n - 64, src + n - 64, 64);
                 run.line[n] = '\n';
                 run.line[n + 1] = '\0';
                 input.pos = next;

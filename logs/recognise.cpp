@@ -147,13 +147,13 @@ bool parse_with_format(int i, const char* line, size_t text_len) {
     return true;
 }
 
-bool match_access_point(size_t text_len) {
+bool match_access_point(const char* text, size_t text_len) {
     for (int16_t i = 0; i < run.access_point_count && i < MAX_ACCESS_POINTS; ++i) {
         const AccessPoint& ap = run.access_points[i];
         if (ap.column < 0 || static_cast<size_t>(ap.column) >= text_len) continue;
         const size_t n = ::strnlen(ap.text, sizeof ap.text);
         if (n > text_len - static_cast<size_t>(ap.column)) continue;
-        if (std::memcmp(run.line + ap.column, ap.text, n) != 0) continue;
+        if (std::memcmp(text + ap.column, ap.text, n) != 0) continue;
         run.window_unit_secs = ap.window_unit_secs;
         run.day_unit_secs = ap.day_unit_secs;
         return true;
@@ -202,11 +202,8 @@ bool recognise_record() {
     // Straight after read_log_line the fields are read from the reader's buffer.
     const char* text = run.line;
     size_t text_len = 0;
-    if (!take_line_hint(text, text_len)) {
-        text = run.line;
-        text_len = ::strnlen(run.line, sizeof run.line);
-    }
-    if (run.access_point_count > 0 && !match_access_point(text_len)) return false;
+    if (!take_line_hint(text, text_len)) text_len = ::strnlen(run.line, sizeof run.line);
+    if (run.access_point_count > 0 && !match_access_point(text, text_len)) return false;
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;
     if (run.next_format < 0 || run.next_format >= count) run.next_format = 0;

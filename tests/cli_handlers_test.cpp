@@ -123,6 +123,7 @@ TEST(Handlers, AccessPoints) {
         {{"-T0"}, false, nullptr},
         {{"-T"}, false, nullptr},
         {{"-TX,34,X"}, false, nullptr},
+        {{"-T0,3x,X"}, false, nullptr},
     });
     std::vector<std::string> twelve(12, "-T0,1,X");
     run_cases({{twelve, true, [] { EXPECT_EQ(run.access_point_count, 12); }}});
@@ -156,6 +157,11 @@ TEST(Handlers, FormatsByColumns) {
         {{"-C3,0,,23"}, false, nullptr},
         {{"-C12345,13,,23"}, false, nullptr},
         {{"-C3,1x,,23"}, false, nullptr},
+        {{"-C,13,,23"}, false, nullptr},
+        {{"-C3,13,0"}, false, nullptr},
+        {{"-C3,13,2x"}, false, nullptr},
+        {{"-C3,13,,0"}, false, nullptr},
+        {{"-C3,13,,2x"}, false, nullptr},
     });
 }
 

@@ -70,6 +70,28 @@ TEST_F(LogReaderTest, DosTextConversion) {
     log_reader_use_vector_width(32);
 }
 
+TEST_F(LogReaderTest, LinesOfEveryLengthAreCopiedWhole) {
+    // Each byte differs from the one at its place in the line before, so a byte kept from
+    // there, or one left out, shows.
+    std::string bytes;
+    Lines expected;
+    for (int n = 1; n <= 100; ++n) {
+        std::string text;
+        for (int k = 0; k < n; ++k) text += static_cast<char>('A' + (n + 3 * k) % 26);
+        bytes += text + (n % 2 ? "\n" : "\r\n");
+        expected.emplace_back(static_cast<int32_t>(expected.size() + 1), n < 100 ? text + "\n" : text);
+        if (n == 100) expected.emplace_back(static_cast<int32_t>(expected.size() + 2), "end\n");
+    }
+    bytes += "end\n";
+    for (int width : {32, 16, 1}) {
+        log_reader_use_vector_width(width);
+        const Lines lines = read_bytes(bytes);
+        ASSERT_EQ(lines.size(), expected.size()) << "width " << width;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "width " << width;
+    }
+    log_reader_use_vector_width(32);
+}
+
 TEST_F(LogReaderTest, NulBytesStayInTheLine) {
     list({dir.write("NUL.TEL", std::string("ab\0cd\n", 6))}, true);
     ASSERT_TRUE(open_log_file(0));

@@ -78,11 +78,6 @@ void draw_hour_marks() {
     draw_line(36, 162, 34, 164, 13);
 }
 
-void put_at(int16_t row, int16_t col, int16_t colour, const char* text) {
-    locate(add16(run.table_row_origin, row), add16(run.table_col_origin, col));
-    put_coloured(colour, text);
-}
-
 }  // namespace
 
 TickEntry tick_table[5] = {tick_start[0], tick_start[1], tick_start[2], tick_start[3], tick_start[4]};

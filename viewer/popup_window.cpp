@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/console.h"
 #include "console/display_text.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "core/wrap.h"
 #include "report/fatal.h"
 #include "viewer/viewer.h"
 
@@ -34,8 +32,7 @@ void blank_area(int16_t col, int16_t row, int16_t width, int16_t height) {
     spaces[n] = '\0';
     for (int32_t i = -1; i <= height; ++i) {
         if (window_lines && i >= 0 && i < height && i < WINDOW_MAX_LINES) window_lines[i][0] = '\0';
-        locate(low16(run.table_row_origin + row + i + 1), low16(run.table_col_origin + col));
-        put_coloured(37, spaces);
+        put_at(row + i + 1, col, 37, spaces);
     }
 }
 
@@ -102,8 +99,7 @@ void show_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_
     if (window_to_stream) return;
     if (!window_skip_wait) {
         for (int16_t i = 0; i < window_line_count && window_lines; ++i) {
-            locate(low16(run.table_row_origin + row + i + 1), low16(run.table_col_origin + col + 1));
-            put_coloured(37, window_lines[i]);
+            put_at(row + i + 1, col + 1, 37, window_lines[i]);
         }
         draw_window_frame(col, row, width, height, 1);
         wait_key_ticking();

@@ -57,11 +57,6 @@ void move_to(int32_t row, int32_t col) {
     locate(low16(run.table_row_origin + row), low16(run.table_col_origin + col));
 }
 
-void put_at(int32_t row, int32_t col, int16_t colour, const char* text) {
-    move_to(row, col);
-    put_coloured(colour, text);
-}
-
 void put_store_row(int32_t row, int32_t col, int32_t store_row) {
     if (!run.line_store || store_row < 0 || store_row >= run.line_store_capacity) return;
     move_to(row, col);
@@ -78,6 +73,11 @@ int16_t clamp_month(int16_t month) {
 }  // namespace
 
 void put_coloured(int16_t colour, const char* text) { put_coloured_bytes(colour, text, SIZE_MAX); }
+
+void put_at(int32_t row, int32_t col, int16_t colour, const char* text) {
+    move_to(row, col);
+    put_coloured(colour, text);
+}
 
 void draw_title_line() {
     char text[96];

@@ -6,6 +6,8 @@
 // Writes the text at the text cursor from the given colour on; "@" and the next byte switch
 // the colour to that byte - 35, bytes below 0x20 are skipped.
 void put_coloured(int16_t colour, const char* text);
+// The same at a position relative to the table origin (run.table_row_origin, run.table_col_origin).
+void put_at(int32_t row, int32_t col, int16_t colour, const char* text);
 void draw_title_line();
 void draw_column_header();
 void draw_status_line();
