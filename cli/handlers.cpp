@@ -16,8 +16,6 @@ namespace {
 constexpr int16_t ACCEPTED = 0;
 constexpr int16_t FAULTY = 1;
 
-bool is_adjacent_class() { return run.tariff_class == 1 || run.tariff_class == 3; }
-
 // A column field: a value of at least 1, or left out (empty).
 bool column_or_empty(int32_t value, int16_t status, bool& left_out) {
     left_out = status == NUMBER_EMPTY;

@@ -81,8 +81,7 @@ void initialise_run(int argc, char** argv) {
     }
 
     run.breakeven_unit_secs = run.window_unit_secs;
-    const bool adjacent = run.tariff_class == 1 || run.tariff_class == 3;
-    if (adjacent && run.access_point_count > 0 && run.ap_local_count > 0 && run.ap_own_count == 0)
+    if (is_adjacent_class() && run.access_point_count > 0 && run.ap_local_count > 0 && run.ap_own_count == 0)
         run.breakeven_unit_secs = tariff.local_window_unit_secs;
 
     allocate_run_tables();

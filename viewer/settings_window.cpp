@@ -35,7 +35,7 @@ void add_access_points() {
         add_window_text(37, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
         return;
     }
-    const bool adjacent = run.tariff_class == 1 || run.tariff_class == 3;
+    const bool adjacent = is_adjacent_class();
     for (int16_t i = 0; i < run.access_point_count && i < MAX_ACCESS_POINTS; ++i) {
         const AccessPoint& ap = run.access_points[i];
         const char* area = adjacent && ap.window_unit_secs == run.window_unit_secs ? "隣接" : "市内";
