@@ -33,7 +33,9 @@ struct LogInput {
     bool ended = false;        // end of file or a Ctrl-Z seen
     size_t block = NO_BLOCK;   // offset of the 64-byte block whose stops are in `mask`
     uint64_t mask = 0;
-    alignas(64) unsigned char buffer[READ_CHUNK + 64];  // room for whole-block loads past the data
+    // Room for whole-block loads past the data; the 64 bytes after the data are NULs, so a
+    // block scan stops at the data's end by itself.
+    alignas(64) unsigned char buffer[READ_CHUNK + 64];
 };
 
 LogInput input;
@@ -101,21 +103,18 @@ bool find_name_any_case(char* path, size_t capacity) {
 }
 
 // Stop bytes are the bytes the reader must look at: line feed, carriage return, Ctrl-Z, NUL.
-// A mask has bit k set when p[k] is one; bits from `valid` on are cleared.
-using StopMask = uint64_t (*)(const unsigned char* p, size_t valid);
+// A mask of the 64 bytes at p has bit k set when p[k] is one.
+using StopMask = uint64_t (*)(const unsigned char* p);
 
-inline uint64_t keep_valid(uint64_t mask, size_t valid) { return valid >= 64 ? mask : mask & ((uint64_t{1} << valid) - 1); }
-
-uint64_t stops_plain(const unsigned char* p, size_t valid) {
+uint64_t stops_plain(const unsigned char* p) {
     uint64_t mask = 0;
-    const size_t n = valid < 64 ? valid : 64;
-    for (size_t k = 0; k < n; ++k)
+    for (size_t k = 0; k < 64; ++k)
         if (p[k] == '\n' || p[k] == '\r' || p[k] == CTRL_Z || p[k] == 0) mask |= uint64_t{1} << k;
     return mask;
 }
 
 #if defined(__SSE2__)
-uint64_t stops_sse2(const unsigned char* p, size_t valid) {
+uint64_t stops_sse2(const unsigned char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i eof = _mm_set1_epi8(static_cast<char>(CTRL_Z));
@@ -127,7 +126,7 @@ uint64_t stops_sse2(const unsigned char* p, size_t valid) {
                                          _mm_or_si128(_mm_cmpeq_epi8(v, eof), _mm_cmpeq_epi8(v, nul)));
         mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
     }
-    return keep_valid(mask, valid);
+    return mask;
 }
 #endif
 
@@ -141,10 +140,10 @@ __attribute__((target("avx2"))) inline uint32_t hits_avx2(__m256i v) {
                                                                      _mm256_or_si256(_mm256_cmpeq_epi8(v, eof), _mm256_cmpeq_epi8(v, nul)))));
 }
 
-__attribute__((target("avx2"))) uint64_t stops_avx2(const unsigned char* p, size_t valid) {
+__attribute__((target("avx2"))) uint64_t stops_avx2(const unsigned char* p) {
     const uint32_t a = hits_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
     const uint32_t b = hits_avx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)));
-    return keep_valid(static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << 32, valid);
+    return static_cast<uint64_t>(a) | static_cast<uint64_t>(b) << 32;
 }
 #endif
 
@@ -172,6 +171,7 @@ bool refill() {
     if (n < 0) fatal_error(2, 1);
     input.pos = 0;
     input.len = static_cast<size_t>(n);
+    std::memset(input.buffer + input.len, 0, 64);
     if (n == 0) {
         input.ended = true;
         return false;
@@ -184,14 +184,14 @@ inline size_t next_stop(size_t from) {
     size_t b = from & ~size_t{63};
     if (b != input.block) {
         input.block = b;
-        input.mask = stops(input.buffer + b, input.len - b);
+        input.mask = stops(input.buffer + b);
     }
     uint64_t m = input.mask & (~uint64_t{0} << (from - b));
     while (m == 0) {
         b += 64;
         if (b >= input.len) return input.len;
         input.block = b;
-        input.mask = m = stops(input.buffer + b, input.len - b);
+        input.mask = m = stops(input.buffer + b);
     }
     return b + static_cast<size_t>(__builtin_ctzll(m));
 }

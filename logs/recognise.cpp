@@ -56,20 +56,25 @@ struct SlotCache {
     int16_t slot[SIZE];
     uint64_t last_key = 0;  // the latest date: a log's lines mostly share it with the one before
     int16_t last_slot = -1;
-    int16_t closing_day = -1, first_month = -1, current_month = -1;
+    uint64_t settings = ~uint64_t{0};  // the month settings the slots belong to (see month_settings)
 };
 
 SlotCache slot_cache;
 
+// The month settings as one word, so a line costs one comparison.
+inline uint64_t month_settings() {
+    return static_cast<uint64_t>(static_cast<uint16_t>(run.closing_day)) |
+           static_cast<uint64_t>(static_cast<uint16_t>(run.first_month)) << 16 |
+           static_cast<uint64_t>(static_cast<uint16_t>(run.current_month)) << 32;
+}
+
 void check_slot_cache() {
     SlotCache& c = slot_cache;
-    if (c.closing_day == run.closing_day && c.first_month == run.first_month && c.current_month == run.current_month)
-        return;
+    const uint64_t settings = month_settings();
+    if (c.settings == settings) return;
     std::memset(c.key, 0, sizeof c.key);
     c.last_key = 0;
-    c.closing_day = run.closing_day;
-    c.first_month = run.first_month;
-    c.current_month = run.current_month;
+    c.settings = settings;
 }
 
 // Month slot of the date field `v` (eight bytes of text at p, all digits where needed).
@@ -94,6 +99,7 @@ struct FormatPlan {
     size_t need = 0;                  // bytes of text its fields need (SIZE_MAX: never)
     size_t date = 0, start = 0, end = 0, duration = 0;  // absent time fields: 0
     bool has_start = false, has_end = false, has_duration = false;
+    uint64_t start_check = 0, end_check = 0, duration_check = 0;  // HIGH_NIBBLES for a field present
 };
 
 FormatPlan plans[MAX_FORMATS];
@@ -118,6 +124,9 @@ const FormatPlan& plan_for(int i, const FormatEntry& f) {
     p.start = p.has_start ? static_cast<size_t>(s) : 0;
     p.end = p.has_end ? static_cast<size_t>(e) : 0;
     p.duration = p.has_duration ? static_cast<size_t>(u) : 0;
+    p.start_check = p.has_start ? HIGH_NIBBLES : 0;
+    p.end_check = p.has_end ? HIGH_NIBBLES : 0;
+    p.duration_check = p.has_duration ? HIGH_NIBBLES : 0;
     return p;
 }
 
@@ -134,8 +143,8 @@ bool parse_with_format(int i, const char* line, size_t text_len) {
     const uint64_t sv = load_field(line + p.start);
     const uint64_t ev = load_field(line + p.end);
     const uint64_t uv = load_field(line + p.duration);
-    const uint64_t bad = (p.has_start ? non_digits(sv) : 0) | (p.has_end ? non_digits(ev) : 0) |
-                         (p.has_duration ? non_digits(uv) : 0);
+    const uint64_t bad = (non_digits(sv) & p.start_check) | (non_digits(ev) & p.end_check) |
+                         (non_digits(uv) & p.duration_check);
     if (bad != 0) return false;
     const int16_t slot = date_slot(line + p.date, dv);
     if (slot < 0) return false;
