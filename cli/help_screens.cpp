@@ -10,6 +10,7 @@
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "report/fatal.h"
+#include "report/report_store.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
 
@@ -23,7 +24,6 @@ constexpr int INDEX_PAGE = 0;
 constexpr int SUMMARY_PAGE = 9;
 constexpr int WIDE_SUMMARY_TABLE = 10;
 constexpr int16_t COLOUR_TITLE = 42;
-constexpr int16_t COLOUR_TEXT = 37;
 
 // The screens are drawn on the console (add-in layout, -P1) rather than written to a stream.
 bool help_console = false;
@@ -103,7 +103,7 @@ void output_line(const LineTarget& target, int16_t slot, const char* text, int i
             put_coloured(COLOUR_TITLE, " ");
         }
         locate(row, static_cast<int16_t>(col + 1));
-        put_literal(slot == 0 ? COLOUR_TITLE : COLOUR_TEXT, text);
+        put_literal(slot == 0 ? COLOUR_TITLE : COLOUR_PLAIN, text);
         return;
     }
     TextStream& stream = *target.stream;
