@@ -73,14 +73,12 @@ WindowPart window_part(int32_t s, int32_t e, int32_t n, int32_t y) {
 
 }  // namespace
 
-void account_call() {
-    const int16_t slot = run.call_slot;
-    if (!run.month_table || slot < 0 || slot >= run.month_count) return;
-    if (slot < run.first_used_slot) run.first_used_slot = slot;
-
-    int32_t s = run.call_start;
-    int32_t e = run.call_end;
-    int32_t d = run.call_duration;
+bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, int32_t n, int32_t y) {
+    const int16_t slot = call.slot;
+    if (!table || slot < 0 || slot >= month_count) return false;
+    int32_t s = call.start;
+    int32_t e = call.end;
+    int32_t d = call.duration;
     if (s == -1) {
         s = sub32(e, d);
     } else if (e == -1) {
@@ -91,15 +89,22 @@ void account_call() {
         d = sub32(e, s);
     }
 
-    const int32_t n = run.window_unit_secs;
-    const WindowPart part = window_part(s, e, n, run.day_unit_secs);
+    const WindowPart part = window_part(s, e, n, y);
     const int32_t full = ceil_div(d, n);
 
-    MonthTotals& m = run.month_table[slot];
+    MonthTotals& m = table[slot];
     m.window_secs = add32(m.window_secs, part.secs);
     m.call_secs = add32(m.call_secs, d);
     m.window_units = add32(m.window_units, part.units);
     m.full_units = add32(m.full_units, full);
+    return true;
+}
+
+void account_call() {
+    const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
+    if (!add_call(run.month_table, run.month_count, call, run.window_unit_secs, run.day_unit_secs)) return;
+    const int16_t slot = call.slot;
+    if (slot < run.first_used_slot) run.first_used_slot = slot;
 
     // Step-by-step display: the month just left is finished.
     if (run.trace && slot != run.row_month && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);

@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+#include "core/run_state.h"
+#include "logs/format_check.h"
+
 int32_t ceil_div(int32_t a, int32_t b);
 
+// Adds a call to table[call.slot] with n and y seconds per unit inside and outside the
+// window; false (nothing added) when the slot is outside 0 .. month_count - 1.
+bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, int32_t n, int32_t y);
+// Adds the current call record of the run to its month.
 void account_call();

@@ -16,29 +16,16 @@
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/line_hint.h"
+#include "logs/line_source.h"
 #include "report/fatal.h"
 
 namespace {
 
-constexpr size_t READ_CHUNK = 256 * 1024;
 constexpr unsigned char CTRL_Z = 0x1A;
-
 constexpr size_t NO_BLOCK = ~size_t{0};
 
-// The one open log file and its read buffer.
-struct LogInput {
-    int fd = -1;
-    size_t pos = 0;
-    size_t len = 0;
-    bool ended = false;        // end of file or a Ctrl-Z seen
-    size_t block = NO_BLOCK;   // offset of the 64-byte block whose stops are in `mask`
-    uint64_t mask = 0;
-    // Room for whole-block loads past the data; the 64 bytes after the data are NULs, so a
-    // block scan stops at the data's end by itself.
-    alignas(64) unsigned char buffer[READ_CHUNK + 64];
-};
-
-LogInput input;
+// The open log file.
+LineSource input;
 
 // Opens a regular file (or anything readable that is no directory); -1 otherwise.
 int open_readable(const char* path) {
@@ -161,98 +148,150 @@ StopMask widest_stops() {
 #endif
 }
 
-bool refill() {
-    input.block = NO_BLOCK;
-    if (input.ended || input.fd < 0) return false;
+bool refill(LineSource& in) {
+    in.block = NO_BLOCK;
+    if (in.ended || in.fd < 0) return false;
+    in.base += static_cast<int64_t>(in.len);
+    in.pos = 0;
+    in.len = 0;
     ssize_t n;
-    do {
-        n = ::read(input.fd, input.buffer, READ_CHUNK);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) fatal_error(2, 1);
-    input.pos = 0;
-    input.len = static_cast<size_t>(n);
-    std::memset(input.buffer + input.len, 0, 64);
+    if (in.positional) {
+        const int64_t room = in.limit - in.offset;
+        const size_t want = room < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(room) : LINE_SOURCE_CHUNK;
+        if (room <= 0) {
+            n = 0;
+        } else {
+            do {
+                n = ::pread(in.fd, in.buffer, want, in.offset);
+            } while (n < 0 && errno == EINTR);
+        }
+        if (n < 0) {
+            in.read_failed = true;
+            n = 0;
+        } else if (n == 0 && room > 0 && in.limit != INT64_MAX) {
+            in.cut_short = true;
+        }
+        in.offset += n;
+    } else {
+        do {
+            n = ::read(in.fd, in.buffer, LINE_SOURCE_CHUNK);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) fatal_error(2, 1);
+    }
+    in.len = static_cast<size_t>(n);
+    std::memset(in.buffer + in.len, 0, 64);
     if (n == 0) {
-        input.ended = true;
+        in.ended = true;
         return false;
     }
     return true;
 }
 
 // Position of the first stop byte at or after `from` in the data read, or input.len.
-inline size_t next_stop(size_t from) {
+inline size_t next_stop(LineSource& in, size_t from) {
     size_t b = from & ~size_t{63};
-    if (b != input.block) {
-        input.block = b;
-        input.mask = stops(input.buffer + b);
+    if (b != in.block) {
+        in.block = b;
+        in.mask = stops(in.buffer + b);
     }
-    uint64_t m = input.mask & (~uint64_t{0} << (from - b));
+    uint64_t m = in.mask & (~uint64_t{0} << (from - b));
     while (m == 0) {
         b += 64;
-        if (b >= input.len) return input.len;
-        input.block = b;
-        input.mask = m = stops(input.buffer + b);
+        if (b >= in.len) return in.len;
+        in.block = b;
+        in.mask = m = stops(in.buffer + b);
     }
     return b + static_cast<size_t>(__builtin_ctzll(m));
 }
 
 // One piece byte by byte, for everything but the plain line: long lines, lines across
 // the end of the data read, lone carriage returns, NUL and Ctrl-Z.
-size_t read_piece_slowly() {
+size_t read_piece_slowly(LineSource& in) {
     size_t stored = 0;
     while (stored < LINE_CAPACITY) {
-        if (input.pos == input.len && !refill()) break;
-        const unsigned char c = input.buffer[input.pos++];
+        if (in.pos == in.len && !refill(in)) break;
+        const unsigned char c = in.buffer[in.pos++];
         if (c == '\r') continue;
         if (c == CTRL_Z) {
-            input.ended = true;
-            input.pos = input.len;
+            in.ended = true;
+            in.cut_short = true;
+            in.pos = in.len;
             break;
         }
-        run.line[stored++] = static_cast<char>(c);
+        in.line[stored++] = static_cast<char>(c);
         if (c == '\n') break;
     }
-    run.line[stored] = '\0';
+    in.line[stored] = '\0';
     return stored;
 }
 
-// Reads one piece of at most LINE_CAPACITY bytes into run.line; its length, 0 at the end.
+// Reads one piece of at most LINE_CAPACITY bytes into in.line; its length, 0 at the end.
 // The usual line (text, then LF or CR LF, all in the data read) is copied whole.
-size_t read_piece() {
-    if (input.pos < input.len) {
-        const size_t start = input.pos;
-        const size_t s = next_stop(start);
+size_t read_piece(LineSource& in) {
+    if (in.pos < in.len) {
+        const size_t start = in.pos;
+        const size_t s = next_stop(in, start);
         const size_t n = s - start;  // text bytes before the stop byte
-        if (s < input.len && n < LINE_CAPACITY) {
-            const unsigned char c = input.buffer[s];
+        if (s < in.len && n < LINE_CAPACITY) {
+            const unsigned char c = in.buffer[s];
             size_t next = 0;
             if (c == '\n') {
                 next = s + 1;
-            } else if (c == '\r' && s + 1 < input.len && input.buffer[s + 1] == '\n') {
+            } else if (c == '\r' && s + 1 < in.len && in.buffer[s + 1] == '\n') {
                 next = s + 2;
             }
             if (next != 0) {
                 // Whole blocks: the read buffer has spare bytes past its data, and a piece
                 // of more than 64 bytes gets its last 64 from a second, overlapping copy.
-                const unsigned char* src = input.buffer + start;
+                const unsigned char* src = in.buffer + start;
                 static_assert(LINE_CAPACITY <= 128);
-                std::memcpy(run.line, src, 64);
-                if (n > 64) std::memcpy(run.line + n - 64, src + n - 64, 64);
-                run.line[n] = '\n';
-                run.line[n + 1] = '\0';
-                input.pos = next;
-                line_hint = {reinterpret_cast<const char*>(src), n + 1, true};
+                std::memcpy(in.line, src, 64);
+                if (n > 64) std::memcpy(in.line + n - 64, src + n - 64, 64);
+                in.line[n] = '\n';
+                in.line[n + 1] = '\0';
+                in.pos = next;
+                *in.hint = {reinterpret_cast<const char*>(src), n + 1, true};
                 return n + 1;
             }
         }
     }
-    line_hint.valid = false;
-    return read_piece_slowly();
+    in.hint->valid = false;
+    return read_piece_slowly(in);
+}
+
+void reset(LineSource& s, int fd, char* line, LineHint* hint) {
+    if (!stops) stops = widest_stops();
+    s.fd = fd;
+    s.positional = false;
+    s.offset = 0;
+    s.limit = INT64_MAX;
+    s.base = 0;
+    s.pos = 0;
+    s.len = 0;
+    s.ended = fd < 0;
+    s.cut_short = false;
+    s.read_failed = false;
+    s.block = NO_BLOCK;
+    s.line = line;
+    s.hint = hint;
+    hint->valid = false;
 }
 
 }  // namespace
 
 LineHint line_hint;
+
+void source_start(LineSource& s, int fd, char* line, LineHint* hint) { reset(s, fd, line, hint); }
+
+void source_start_range(LineSource& s, int fd, int64_t from, int64_t limit, char* line, LineHint* hint) {
+    reset(s, fd, line, hint);
+    s.positional = true;
+    s.offset = from;
+    s.base = from;
+    s.limit = limit;
+}
+
+size_t source_read_piece(LineSource& s) { return read_piece(s); }
 
 bool open_log_file(int16_t i) {
     close_log_file();
@@ -268,18 +307,15 @@ bool open_log_file(int16_t i) {
         return false;
     }
     entry.found = 1;
-    if (!stops) stops = widest_stops();
-    input.fd = fd;
-    input.pos = 0;
-    input.len = 0;
-    input.ended = false;
-    input.block = NO_BLOCK;
+    source_start(input, fd, run.line, &line_hint);
     return true;
 }
 
+int log_file_descriptor() { return input.fd; }
+
 bool read_log_line() {
     for (;;) {
-        if (read_piece() == 0) return false;
+        if (read_piece(input) == 0) return false;
         run.line_number = add32(run.line_number, 1);
         if (run.line[0] != '\n') return true;
     }

@@ -9,6 +9,8 @@ bool open_log_file(int16_t i);
 // Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end.
 bool read_log_line();
 void close_log_file();
+// The open log file's descriptor, -1 when none is open.
+int log_file_descriptor();
 // Tests: scan with 32-byte or 16-byte vectors (where the processor has them) or byte by byte.
 void log_reader_use_vector_width(int bytes);
 // Appends "/" to a directory text unless it already ends in "/" (or is empty); capacity
