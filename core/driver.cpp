@@ -12,6 +12,7 @@
 #include "logs/accounting.h"
 #include "logs/history.h"
 #include "logs/log_reader.h"
+#include "logs/parallel_scan.h"
 #include "logs/recognise.h"
 #include "report/fatal.h"
 #include "report/listings.h"
@@ -126,13 +127,15 @@ int run_main_flow() {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
         }
-        while (read_log_line()) {
-            if (run.line[0] == '\0') continue;
-            if (recognise_record())
-                account_call();
-            else
-                list_excluded_line(run.line_number);
-            if (run.trace && run.viewer_on) animate_calculation();
+        if (!scan_log_in_parallel()) {
+            while (read_log_line()) {
+                if (run.line[0] == '\0') continue;
+                if (recognise_record())
+                    account_call();
+                else
+                    list_excluded_line(run.line_number);
+                if (run.trace && run.viewer_on) animate_calculation();
+            }
         }
         close_log_file();
     }

@@ -1,0 +1,444 @@
+#include "logs/parallel_scan.h"
+
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "core/run_state.h"
+#include "core/wrap.h"
+#include "logs/accounting.h"
+#include "logs/format_check.h"
+#include "logs/line_source.h"
+#include "logs/log_reader.h"
+#include "report/fatal.h"
+
+// The file is cut after line feeds into parts, one per thread. Which entry of the format
+// list is tried first on a line depends on the lines before it, so a part after the first
+// follows every entry it might start with, as "courses". Lines accepted by one entry alone
+// bring all courses together at once; entries with the same columns accept the same lines
+// with the same fields, so courses standing on them share their totals. Courses that part
+// ways on a line keep totals of their own. When the parts are done, the state the first part
+// ends in picks the course of the second, and so on: the result is the line-by-line one.
+
+namespace {
+
+constexpr int MOST_PARTS = 8;
+constexpr int64_t DEFAULT_MIN_PART = int64_t{1} << 20;
+constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and their copies during one line
+
+int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
+int64_t min_part_bytes = DEFAULT_MIN_PART;
+
+// The same for every part during a scan.
+struct Formats {
+    int16_t count = 0;          // entries in use
+    int16_t class_count = 0;    // entries with the same four columns form a class
+    int16_t class_of[MAX_FORMATS] = {};
+    int16_t first_of[MAX_FORMATS] = {};   // a class's lowest entry
+    uint16_t members[MAX_FORMATS] = {};   // a class's entries, as bits
+    bool access_points = false;
+    int16_t month_count = 0;
+    int32_t window_unit_secs = 0;         // the rates when the scan starts
+    int32_t day_unit_secs = 0;
+};
+
+// The totals of one possible history of a part.
+struct Tally {
+    std::vector<MonthTotals> months;
+    int16_t first_used = 9999;
+    int16_t last_slot = -1;
+    bool live = false;
+};
+
+// Where some of the starting states of a part have got to, behaving alike since the course
+// began.
+struct Course {
+    int16_t next = 0;     // entry tried first on the next line
+    uint16_t used = 0;    // entries that supplied a record since the course began
+    uint16_t starts = 0;  // the starting states that lead here, as bits
+    int16_t tally = 0;
+};
+
+struct Part {
+    int64_t from = 0;
+    int64_t to = 0;
+    Course courses[MAX_FORMATS];
+    int course_count = 0;
+    int16_t shared_class = -1;  // the class of every course's next entry, or -1
+    uint16_t used_before[MAX_FORMATS] = {};  // by starting state: entries used in joined courses
+    Tally tallies[TALLY_POOL];
+    bool rates_taken = false;   // an access point was matched: its rates are the part's last
+    int16_t window_unit_secs = 0;
+    int16_t day_unit_secs = 0;
+    int32_t pieces = 0;         // pieces read, blank ones included
+    bool cut_short = false;     // the file ends inside the part
+    bool read_failed = false;
+    bool gave_up = false;       // out of memory: to be read again in the main thread
+    FormatChecker checker;
+    char line[LINE_CAPACITY + 1] = {};
+    LineHint hint;
+    LineSource source;
+};
+
+int16_t first_from(uint16_t accepted, int16_t next, int16_t count) {
+    const uint32_t all = (uint32_t{1} << count) - 1;
+    const uint32_t a = accepted;
+    const uint32_t rotated = ((a >> next) | (a << (count - next))) & all;
+    return static_cast<int16_t>((next + __builtin_ctz(rotated)) % count);
+}
+
+void count_call(Part& p, const Formats& fm, int16_t t, const CallFields& call, int32_t n, int32_t y) {
+    Tally& tally = p.tallies[t];
+    if (!add_call(tally.months.data(), fm.month_count, call, n, y)) return;
+    if (call.slot < tally.first_used) tally.first_used = call.slot;
+    tally.last_slot = call.slot;
+}
+
+int16_t copy_tally(Part& p, int16_t from) {
+    for (int16_t t = 0; t < TALLY_POOL; ++t) {
+        Tally& spare = p.tallies[t];
+        if (spare.live) continue;
+        spare.months = p.tallies[from].months;
+        spare.first_used = p.tallies[from].first_used;
+        spare.last_slot = p.tallies[from].last_slot;
+        spare.live = true;
+        return t;
+    }
+    throw std::bad_alloc();  // cannot happen: at most MAX_FORMATS courses hold a tally
+}
+
+void note_used_before(Part& p, const Course& c) {
+    for (int s = 0; s < MAX_FORMATS; ++s)
+        if (c.starts >> s & 1) p.used_before[s] = static_cast<uint16_t>(p.used_before[s] | c.used);
+}
+
+// Courses on the same entry with the same totals go on as one (what each had used is kept
+// by starting state); tallies no course holds are let go.
+void join_courses(Part& p, const Formats& fm) {
+    int kept = 0;
+    for (int i = 0; i < p.course_count; ++i) {
+        const Course& c = p.courses[i];
+        int j = 0;
+        while (j < kept && !(p.courses[j].next == c.next && p.courses[j].tally == c.tally)) ++j;
+        if (j == kept) {
+            p.courses[kept++] = c;
+            continue;
+        }
+        Course& into = p.courses[j];
+        if (into.used != c.used) {
+            note_used_before(p, into);
+            note_used_before(p, c);
+            into.used = 0;
+        }
+        into.starts = static_cast<uint16_t>(into.starts | c.starts);
+    }
+    p.course_count = kept;
+    uint32_t held = 0;
+    for (int i = 0; i < kept; ++i) held |= uint32_t{1} << p.courses[i].tally;
+    for (int t = 0; t < TALLY_POOL; ++t)
+        if (!(held >> t & 1)) p.tallies[t].live = false;
+    p.shared_class = fm.class_of[p.courses[0].next];
+    for (int i = 1; i < kept; ++i)
+        if (fm.class_of[p.courses[i].next] != p.shared_class) p.shared_class = -1;
+}
+
+// A line while the part follows several courses.
+void judge_courses(Part& p, const Formats& fm, const char* text, size_t len, int32_t n, int32_t y) {
+    CallFields call;
+    if (p.shared_class >= 0 && check_format(p.checker, fm.first_of[p.shared_class], text, len, call)) {
+        // Every course's next entry accepts the line: no course moves.
+        uint32_t counted = 0;
+        for (int i = 0; i < p.course_count; ++i) {
+            Course& c = p.courses[i];
+            c.used = static_cast<uint16_t>(c.used | 1u << c.next);
+            if (counted >> c.tally & 1) continue;
+            counted |= uint32_t{1} << c.tally;
+            count_call(p, fm, c.tally, call, n, y);
+        }
+        return;
+    }
+    uint16_t accepted = 0;
+    CallFields fields[MAX_FORMATS];
+    for (int16_t k = 0; k < fm.class_count; ++k)
+        if (k != p.shared_class && check_format(p.checker, fm.first_of[k], text, len, fields[k]))
+            accepted = static_cast<uint16_t>(accepted | fm.members[k]);
+    if (accepted == 0) return;
+
+    // Each course takes the first accepting entry from its next one on. Courses that held
+    // one tally and now take fields of different classes part ways: the first class keeps
+    // the tally, the others get copies of it as it stood before this line.
+    struct Split {
+        int16_t tally, cls, into;
+    } splits[MAX_FORMATS];
+    int split_count = 0;
+    for (int i = 0; i < p.course_count; ++i) {
+        Course& c = p.courses[i];
+        c.next = first_from(accepted, c.next, fm.count);
+        c.used = static_cast<uint16_t>(c.used | 1u << c.next);
+        const int16_t cls = fm.class_of[c.next];
+        int16_t into = -1;
+        bool held = false;
+        for (int s = 0; s < split_count && into < 0; ++s) {
+            if (splits[s].tally != c.tally) continue;
+            held = true;
+            if (splits[s].cls == cls) into = splits[s].into;
+        }
+        if (into < 0) {
+            into = held ? copy_tally(p, c.tally) : c.tally;
+            splits[split_count++] = {c.tally, cls, into};
+        }
+        c.tally = into;
+    }
+    for (int s = 0; s < split_count; ++s) count_call(p, fm, splits[s].into, fields[splits[s].cls], n, y);
+    join_courses(p, fm);
+}
+
+void scan_lines(Part& p, const Formats& fm) {
+    LineSource& src = p.source;
+    int32_t n = fm.window_unit_secs;
+    int32_t y = fm.day_unit_secs;
+    checker_prepare(p.checker);
+    CallFields call;
+    while (source_read_piece(src) != 0) {
+        p.pieces = add32(p.pieces, 1);
+        if (p.line[0] == '\n' || p.line[0] == '\0') continue;
+        const char* text = p.line;
+        size_t len;
+        if (p.hint.valid) {
+            text = p.hint.text;
+            len = p.hint.length;
+        } else {
+            len = ::strnlen(p.line, sizeof p.line);
+        }
+        if (fm.access_points) {
+            const int16_t a = find_access_point(text, len);
+            if (a < 0) continue;
+            p.rates_taken = true;
+            n = p.window_unit_secs = run.access_points[a].window_unit_secs;
+            y = p.day_unit_secs = run.access_points[a].day_unit_secs;
+        }
+        if (p.course_count != 1) {
+            judge_courses(p, fm, text, len, n, y);
+            continue;
+        }
+        // One course: the line-by-line rotation itself.
+        Course& c = p.courses[0];
+        for (int16_t attempt = 0; attempt < fm.count; ++attempt) {
+            if (check_format(p.checker, c.next, text, len, call)) {
+                c.used = static_cast<uint16_t>(c.used | 1u << c.next);
+                count_call(p, fm, c.tally, call, n, y);
+                break;
+            }
+            if (++c.next >= fm.count) c.next = 0;
+        }
+    }
+    p.cut_short = src.cut_short;
+    p.read_failed = src.read_failed;
+}
+
+void scan_part(Part* p, const Formats* fm) noexcept {
+    try {
+        scan_lines(*p, *fm);
+    } catch (...) {
+        p->gave_up = true;
+    }
+}
+
+// Sets a part up to be read from its start; `known` is its starting state, or -1 when
+// every state is possible.
+void start_part(Part& p, const Formats& fm, int fd, int16_t known) {
+    source_start_range(p.source, fd, p.from, p.to, p.line, &p.hint);
+    p.rates_taken = false;
+    p.pieces = 0;
+    p.cut_short = p.read_failed = p.gave_up = false;
+    for (Tally& t : p.tallies) t.live = false;
+    for (uint16_t& u : p.used_before) u = 0;
+    Tally& first = p.tallies[0];
+    first.months.assign(static_cast<size_t>(fm.month_count), MonthTotals{});
+    first.first_used = 9999;
+    first.last_slot = -1;
+    first.live = true;
+    if (known >= 0) {
+        p.courses[0] = {known, 0, static_cast<uint16_t>(1u << known), 0};
+        p.course_count = 1;
+    } else {
+        for (int16_t s = 0; s < fm.count; ++s) p.courses[s] = {s, 0, static_cast<uint16_t>(1u << s), 0};
+        p.course_count = fm.count;
+    }
+    join_courses(p, fm);
+}
+
+int usable_processors() {
+    cpu_set_t set;
+    int n = 0;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    return n < 1 ? 1 : n;
+}
+
+// Offset of the first byte after the first line feed at or after `from` and before
+// `before`, or `before` when there is none; -1 on a read error.
+int64_t after_line_feed(int fd, int64_t from, int64_t before) {
+    char buffer[4096];
+    while (from < before) {
+        const int64_t room = before - from;
+        const size_t want = room < static_cast<int64_t>(sizeof buffer) ? static_cast<size_t>(room) : sizeof buffer;
+        ssize_t got;
+        do {
+            got = ::pread(fd, buffer, want, from);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) return -1;
+        if (got == 0) return before;
+        const void* lf = std::memchr(buffer, '\n', static_cast<size_t>(got));
+        if (lf) return from + (static_cast<const char*>(lf) - buffer) + 1;
+        from += got;
+    }
+    return before;
+}
+
+// Part boundaries: cuts near equal shares, each moved to just after a line feed, so that
+// every part starts where a piece starts. Parts without a line feed of their own are empty.
+bool cut_into_parts(int fd, int64_t size, int count, std::vector<int64_t>& bounds) {
+    bounds.assign(static_cast<size_t>(count) + 1, 0);
+    bounds[static_cast<size_t>(count)] = INT64_MAX;  // the last part reads to the file's end
+    for (int j = count - 1; j >= 1; --j) {
+        const int64_t share = size / count * j + size % count * j / count;
+        const int64_t next = bounds[static_cast<size_t>(j) + 1];
+        const int64_t at = after_line_feed(fd, share - 1, next < size ? next : size);
+        if (at < 0) return false;
+        bounds[static_cast<size_t>(j)] = at < next ? at : next;
+    }
+    return true;
+}
+
+void formats_of_run(Formats& fm, int16_t count) {
+    fm.count = count;
+    fm.class_count = 0;
+    for (int16_t i = 0; i < count; ++i) {
+        const FormatEntry& f = run.formats[i];
+        int16_t k = 0;
+        while (k < fm.class_count) {
+            const FormatEntry& g = run.formats[fm.first_of[k]];
+            if (g.date_col == f.date_col && g.start_col == f.start_col && g.end_col == f.end_col &&
+                g.duration_col == f.duration_col)
+                break;
+            ++k;
+        }
+        if (k == fm.class_count) {
+            fm.first_of[k] = i;
+            fm.members[k] = 0;
+            ++fm.class_count;
+        }
+        fm.class_of[i] = k;
+        fm.members[k] = static_cast<uint16_t>(fm.members[k] | 1u << i);
+    }
+    fm.access_points = run.access_point_count > 0;
+    fm.month_count = run.month_count < 1 ? 1 : run.month_count;
+    fm.window_unit_secs = run.window_unit_secs;
+    fm.day_unit_secs = run.day_unit_secs;
+}
+
+// Adds a finished part into the run, for the state it starts in; the state it ends in.
+int16_t take_part(Part& p, const Formats& fm, int16_t state) {
+    int i = 0;
+    while (i < p.course_count - 1 && !(p.courses[i].starts >> state & 1)) ++i;
+    const Course& c = p.courses[i];
+    const Tally& t = p.tallies[c.tally];
+    for (int16_t m = 0; m < fm.month_count && m < run.month_count; ++m) {
+        MonthTotals& into = run.month_table[m];
+        const MonthTotals& add = t.months[static_cast<size_t>(m)];
+        into.window_secs = add32(into.window_secs, add.window_secs);
+        into.call_secs = add32(into.call_secs, add.call_secs);
+        into.window_units = add32(into.window_units, add.window_units);
+        into.full_units = add32(into.full_units, add.full_units);
+    }
+    if (t.first_used < run.first_used_slot) run.first_used_slot = t.first_used;
+    if (t.last_slot != -1) run.row_month = t.last_slot;
+    const uint16_t used = static_cast<uint16_t>(c.used | p.used_before[state]);
+    for (int16_t f = 0; f < fm.count; ++f)
+        if (used >> f & 1) run.formats[f].used = 1;
+    if (p.rates_taken) {
+        run.window_unit_secs = p.window_unit_secs;
+        run.day_unit_secs = p.day_unit_secs;
+    }
+    run.line_number = add32(run.line_number, p.pieces);
+    return c.next;
+}
+
+}  // namespace
+
+void parallel_scan_limits(int parts, int64_t min_part) {
+    part_limit = parts > 0 ? parts : 0;
+    min_part_bytes = min_part > 0 ? min_part : DEFAULT_MIN_PART;
+}
+
+bool scan_log_in_parallel() {
+    // Listed lines and the step-by-step display need the lines in their order.
+    if (run.listing || (run.trace && run.viewer_on) || !run.month_table) return false;
+    const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
+    if (count <= 0) return false;
+    const int fd = log_file_descriptor();
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd, 0, SEEK_CUR) != 0) return false;
+    const int64_t size = st.st_size;
+    int wanted = part_limit > 0 ? part_limit : usable_processors();
+    if (wanted > MOST_PARTS) wanted = MOST_PARTS;
+    if (size / min_part_bytes < wanted) wanted = static_cast<int>(size / min_part_bytes);
+    if (wanted < 2) return false;
+
+    Formats fm;
+    formats_of_run(fm, count);
+    std::vector<std::unique_ptr<Part>> parts;
+    try {
+        std::vector<int64_t> bounds;
+        if (!cut_into_parts(fd, size, wanted, bounds)) return false;  // the ordinary reading reports it
+        for (int j = 0; j < wanted; ++j) {
+            const int64_t from = bounds[static_cast<size_t>(j)], to = bounds[static_cast<size_t>(j) + 1];
+            if (from >= to) continue;
+            parts.push_back(std::make_unique<Part>());
+            parts.back()->from = from;
+            parts.back()->to = to;
+        }
+        if (parts.size() < 2) return false;
+        int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
+        for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, j == 0 ? state : -1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+
+    std::vector<std::thread> threads;
+    std::vector<Part*> left;  // parts no thread could be started for
+    threads.reserve(parts.size());
+    for (size_t j = 1; j < parts.size(); ++j) {
+        try {
+            threads.emplace_back(scan_part, parts[j].get(), &fm);
+        } catch (...) {
+            left.push_back(parts[j].get());
+        }
+    }
+    scan_part(parts[0].get(), &fm);
+    for (Part* p : left) scan_part(p, &fm);
+    for (std::thread& t : threads) t.join();
+
+    int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
+    for (std::unique_ptr<Part>& part : parts) {
+        Part& p = *part;
+        if (p.gave_up) {
+            // Followed from its known starting state, a part needs no memory beyond its own.
+            start_part(p, fm, fd, state);
+            scan_part(&p, &fm);
+        }
+        state = take_part(p, fm, state);
+        if (p.read_failed) fatal_error(2, 1);
+        if (p.cut_short) break;
+    }
+    run.next_format = state;
+    return true;
+}
