@@ -104,7 +104,7 @@ inline int16_t checker_date_slot(SlotCache& c, const char* p, uint64_t v) {
 // Entry i of the format list on a line of text_len bytes; true with `out` set when it
 // accepts. A field is looked for only inside the text: all its eight bytes must lie before
 // the end. The text must be readable for 8 bytes past any field column it holds.
-inline bool check_format(FormatChecker& c, int i, const char* line, size_t text_len, CallFields& out) {
+[[gnu::always_inline]] inline bool check_format(FormatChecker& c, int i, const char* line, size_t text_len, CallFields& out) {
     using namespace format_check;
     const FormatPlan& p = checker_plan(c, i);
     if (p.need > text_len) return false;

@@ -188,7 +188,7 @@ bool refill(LineSource& in) {
 }
 
 // Position of the first stop byte at or after `from` in the data read, or input.len.
-inline size_t next_stop(LineSource& in, size_t from) {
+[[gnu::always_inline]] inline size_t next_stop(LineSource& in, size_t from) {
     size_t b = from & ~size_t{63};
     if (b != in.block) {
         in.block = b;
@@ -227,7 +227,7 @@ size_t read_piece_slowly(LineSource& in) {
 
 // Reads one piece of at most LINE_CAPACITY bytes into in.line; its length, 0 at the end.
 // The usual line (text, then LF or CR LF, all in the data read) is copied whole.
-size_t read_piece(LineSource& in) {
+[[gnu::always_inline]] inline size_t read_piece(LineSource& in) {
     if (in.pos < in.len) {
         const size_t start = in.pos;
         const size_t s = next_stop(in, start);
