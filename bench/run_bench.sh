@@ -39,18 +39,35 @@ best_of_3() {
 }
 run_xub() { (cd "$work" && "$xub" -P0 WTERM.TEL >"$work/out.txt" 2>/dev/null); }
 run_wc() { wc -l "$log" >/dev/null; }
+# xub reads a large file with one thread per processor it may use (at most 8): also timed
+# on two processors and on one (the line-by-line loop), where taskset can pin it.
+run_xub_on() { (cd "$work" && taskset -c "$1" "$xub" -P0 WTERM.TEL >"$work/out_$2.txt" 2>/dev/null); }
 
+processors=$(nproc)
 t_xub=$(best_of_3 run_xub)
 t_wc=$(best_of_3 run_wc)
 ratio=$(awk -v x="$t_xub" -v w="$t_wc" 'BEGIN { printf "%.4f", (w > 0 ? x / w : 0) }')
+pinned=""
+if command -v taskset >/dev/null && [ "$processors" -ge 2 ]; then
+    t_two=$(best_of_3 run_xub_on 0,1 two)
+    t_one=$(best_of_3 run_xub_on 0 one)
+    cmp -s "$work/out.txt" "$work/out_two.txt" && cmp -s "$work/out.txt" "$work/out_one.txt" || {
+        echo "reports differ between thread counts" >&2
+        exit 1
+    }
+    pinned=$(awk -v a="$t_two" -v b="$t_one" -v w="$t_wc" 'BEGIN {
+        printf "xub, 2 processors: %s s, ratio %.2f\nxub, 1 processor:  %s s, ratio %.2f\n", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0) }')
+fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 
 {
     echo "log lines:        $lines ($size bytes, mixed share $mixed)"
+    echo "processors:       $processors"
     echo "xub -P0 (best/3): ${t_xub} s"
     echo "wc -l (best/3):   ${t_wc} s"
     printf 'ratio:            %.2f (target <= 4)\n' "$ratio"
+    [ -n "$pinned" ] && printf '%s\n' "$pinned"
     echo "peak memory:      ${peak_kb} KB (target < 10240 KB)"
     echo "report lines:     $(wc -l <"$work/out.txt")"
 } | tee "$result"
