@@ -44,7 +44,7 @@ struct Formats {
     int16_t first_of[MAX_FORMATS] = {};   // a class's lowest entry
     uint16_t members[MAX_FORMATS] = {};   // a class's entries, as bits
     bool access_points = false;
-    int16_t month_count = 0;
+    int16_t month_count = 0;              // calls of other slots are not counted
     int32_t window_unit_secs = 0;         // the rates when the scan starts
     int32_t day_unit_secs = 0;
 };
@@ -261,7 +261,7 @@ void start_part(Part& p, const Formats& fm, int fd, int16_t known) {
     for (Tally& t : p.tallies) t.live = false;
     for (uint16_t& u : p.used_before) u = 0;
     Tally& first = p.tallies[0];
-    first.months.assign(static_cast<size_t>(fm.month_count), MonthTotals{});
+    first.months.assign(fm.month_count < 1 ? size_t{1} : static_cast<size_t>(fm.month_count), MonthTotals{});
     first.first_used = 9999;
     first.last_slot = -1;
     first.live = true;
@@ -340,7 +340,7 @@ void formats_of_run(Formats& fm, int16_t count) {
         fm.members[k] = static_cast<uint16_t>(fm.members[k] | 1u << i);
     }
     fm.access_points = run.access_point_count > 0;
-    fm.month_count = run.month_count < 1 ? 1 : run.month_count;
+    fm.month_count = run.month_count;
     fm.window_unit_secs = run.window_unit_secs;
     fm.day_unit_secs = run.day_unit_secs;
 }
