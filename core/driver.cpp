@@ -127,7 +127,7 @@ int run_main_flow() {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
         }
-        if (!scan_log_in_parallel()) {
+        if (!scan_log_file()) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
                 if (recognise_record())

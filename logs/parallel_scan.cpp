@@ -19,7 +19,7 @@
 #include "logs/log_reader.h"
 #include "report/fatal.h"
 
-// The file is cut after line feeds into parts, one per thread. Which entry of the format
+// A large regular file is cut after line feeds into parts, one per thread. Which entry of the format
 // list is tried first on a line depends on the lines before it, so a part after the first
 // follows every entry it might start with, as "courses". Lines accepted by one entry alone
 // bring all courses together at once; entries with the same columns accept the same lines
@@ -69,6 +69,7 @@ struct Course {
 struct Part {
     int64_t from = 0;
     int64_t to = 0;
+    bool own_position = false;  // the file's own reading position, not pread from `from` to `to`
     Course courses[MAX_FORMATS];
     int course_count = 0;
     int16_t shared_class = -1;  // the class of every course's next entry, or -1
@@ -254,7 +255,10 @@ void scan_part(Part* p, const Formats* fm) noexcept {
 // Sets a part up to be read from its start; `known` is its starting state, or -1 when
 // every state is possible.
 void start_part(Part& p, const Formats& fm, int fd, int16_t known) {
-    source_start_range(p.source, fd, p.from, p.to, p.line, &p.hint);
+    if (p.own_position)
+        source_start(p.source, fd, p.line, &p.hint);
+    else
+        source_start_range(p.source, fd, p.from, p.to, p.line, &p.hint);
     p.rates_taken = false;
     p.pieces = 0;
     p.cut_short = p.read_failed = p.gave_up = false;
@@ -379,35 +383,45 @@ void parallel_scan_limits(int parts, int64_t min_part) {
     min_part_bytes = min_part > 0 ? min_part : DEFAULT_MIN_PART;
 }
 
-bool scan_log_in_parallel() {
+bool scan_log_file() {
     // Listed lines and the step-by-step display need the lines in their order.
     if (run.listing || (run.trace && run.viewer_on) || !run.month_table) return false;
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;
     const int fd = log_file_descriptor();
+    if (fd < 0) return false;
+    // Parts for a regular file not yet read from; anything else is read as one.
+    int wanted = 1;
+    int64_t size = 0;
     struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::lseek(fd, 0, SEEK_CUR) != 0) return false;
-    const int64_t size = st.st_size;
-    int wanted = part_limit > 0 ? part_limit : usable_processors();
-    if (wanted > MOST_PARTS) wanted = MOST_PARTS;
-    if (size / min_part_bytes < wanted) wanted = static_cast<int>(size / min_part_bytes);
-    if (wanted < 2) return false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::lseek(fd, 0, SEEK_CUR) == 0) {
+        size = st.st_size;
+        wanted = part_limit > 0 ? part_limit : usable_processors();
+        if (wanted > MOST_PARTS) wanted = MOST_PARTS;
+        if (size / min_part_bytes < wanted) wanted = static_cast<int>(size / min_part_bytes);
+    }
 
     Formats fm;
     formats_of_run(fm, count);
     std::vector<std::unique_ptr<Part>> parts;
     try {
         std::vector<int64_t> bounds;
-        if (!cut_into_parts(fd, size, wanted, bounds)) return false;  // the ordinary reading reports it
-        for (int j = 0; j < wanted; ++j) {
-            const int64_t from = bounds[static_cast<size_t>(j)], to = bounds[static_cast<size_t>(j) + 1];
-            if (from >= to) continue;
-            parts.push_back(std::make_unique<Part>());
-            parts.back()->from = from;
-            parts.back()->to = to;
+        if (wanted >= 2 && cut_into_parts(fd, size, wanted, bounds)) {
+            for (int j = 0; j < wanted; ++j) {
+                const int64_t from = bounds[static_cast<size_t>(j)], to = bounds[static_cast<size_t>(j) + 1];
+                if (from >= to) continue;
+                parts.push_back(std::make_unique<Part>());
+                parts.back()->from = from;
+                parts.back()->to = to;
+            }
         }
-        if (parts.size() < 2) return false;
-        int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
+        if (parts.size() < 2) {
+            // One part, read from the file's own position; a read error there is fatal at once.
+            parts.clear();
+            parts.push_back(std::make_unique<Part>());
+            parts[0]->own_position = true;
+        }
+        const int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
         for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, j == 0 ? state : -1);
     } catch (const std::bad_alloc&) {
         return false;

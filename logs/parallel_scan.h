@@ -1,12 +1,13 @@
-// Reading one large log file with several threads, each taking a part of it.
+// Reading and accounting a whole log file in one pass; a large one in parts, by several
+// threads at once.
 #pragma once
 
 #include <cstdint>
 
-// Reads and accounts the whole of the open log file, as the line-by-line loop would, when
-// that can be shared out: a regular file large enough for two parts, read where no line
-// has to be shown or listed as it comes. False (nothing read) otherwise.
-bool scan_log_in_parallel();
+// Reads and accounts the whole of the open log file, as the line-by-line loop would, where
+// no line has to be shown or listed as it comes. False (nothing read) otherwise. A regular
+// file of at least two parts' size is shared out among threads.
+bool scan_log_file();
 
 // Tests: at most `parts` parts of at least `min_part_bytes` each (the defaults: the
 // processors this program may run on, at most 8, of 1 MiB).

@@ -116,7 +116,7 @@ struct ParallelScanTest : ::testing::Test {
             }
         } else {
             parallel_scan_limits(parts, 1);
-            EXPECT_TRUE(scan_log_in_parallel());
+            EXPECT_TRUE(scan_log_file());
         }
         close_log_file();
         Outcome o;
@@ -138,7 +138,7 @@ struct ParallelScanTest : ::testing::Test {
         const int16_t firsts = setup == Formats::Custom ? 4 : 9;
         for (int16_t first = 0; first < firsts; ++first) {
             const Outcome lines = read(bytes, setup, first, 0);
-            for (int parts : {2, 3, 5, 8}) {
+            for (int parts : {1, 2, 3, 5, 8}) {
                 const Outcome shared = read(bytes, setup, first, parts);
                 EXPECT_TRUE(shared == lines) << what << ", first entry " << first << ", " << parts << " parts";
             }
@@ -238,18 +238,16 @@ TEST_F(ParallelScanTest, OddFilesGiveTheSameResult) {
     expect_same_both_ways(std::string(3000, '\n') + table_layouts[1](1996, 3, 4, 3600, 600), Formats::Table, "last line");
 }
 
-TEST_F(ParallelScanTest, LeftToTheLineLoopWhenLinesAreListedOrFilesSmall) {
+TEST_F(ParallelScanTest, LeftToTheLineLoopWhenLinesAreListed) {
     set_up_formats(Formats::Table, 0);
     set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("S.TEL", std::string(4096, '\n')));
     run.log_file_count = 1;
     ASSERT_TRUE(open_log_file(0));
-    parallel_scan_limits(4, 1024 * 1024);
-    EXPECT_FALSE(scan_log_in_parallel());  // smaller than two parts
-    parallel_scan_limits(4, 1);
     run.listing = 1;
-    EXPECT_FALSE(scan_log_in_parallel());
+    EXPECT_FALSE(scan_log_file());
     run.listing = 0;
-    EXPECT_TRUE(scan_log_in_parallel());
+    parallel_scan_limits(4, 1024 * 1024);  // smaller than two parts: read as one
+    EXPECT_TRUE(scan_log_file());
     EXPECT_EQ(run.line_number, 4096);
 }
 
