@@ -19,13 +19,14 @@
 #include "logs/log_reader.h"
 #include "report/fatal.h"
 
-// A large regular file is cut after line feeds into parts, one per thread. Which entry of the format
-// list is tried first on a line depends on the lines before it, so a part after the first
-// follows every entry it might start with, as "courses". Lines accepted by one entry alone
-// bring all courses together at once; entries with the same columns accept the same lines
-// with the same fields, so courses standing on them share their totals. Courses that part
-// ways on a line keep totals of their own. When the parts are done, the state the first part
-// ends in picks the course of the second, and so on: the result is the line-by-line one.
+// A large regular file is cut after line feeds into parts, one per thread. Which entry of
+// the format list is tried first on a line depends on the lines before it, so a part after
+// the first follows every entry it might start with, as "courses". Lines accepted by one
+// entry alone bring all courses together at once; entries with the same columns accept the
+// same lines with the same fields, so courses standing on them share their totals. Courses
+// that part ways on a line keep totals of their own. When the parts are done, the state the
+// first part ends in picks the course of the second, and so on: the result is the
+// line-by-line one. Any other file is read as one part in the main thread.
 
 namespace {
 
