@@ -126,5 +126,17 @@ inline int16_t checker_date_slot(SlotCache& c, const char* p, uint64_t v) {
     return true;
 }
 
+// The rotation over the first `count` entries: from entry `next` on, the first that accepts
+// the line. True with `out` set and `next` left on that entry; false with `next` back where
+// it began.
+[[gnu::always_inline]] inline bool find_accepting_entry(FormatChecker& c, int16_t& next, int16_t count,
+                                                        const char* line, size_t text_len, CallFields& out) {
+    for (int16_t attempt = 0; attempt < count; ++attempt) {
+        if (check_format(c, next, line, text_len, out)) return true;
+        if (++next >= count) next = 0;
+    }
+    return false;
+}
+
 // Index of the first access point whose text stands in the line at its column, or -1.
 int16_t find_access_point(const char* text, size_t text_len);

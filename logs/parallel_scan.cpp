@@ -232,13 +232,9 @@ void scan_lines(Part& p, const Formats& fm) {
         }
         // One course: the line-by-line rotation itself.
         Course& c = p.courses[0];
-        for (int16_t attempt = 0; attempt < fm.count; ++attempt) {
-            if (check_format(p.checker, c.next, text, len, call)) {
-                c.used = static_cast<uint16_t>(c.used | 1u << c.next);
-                count_call(p, fm, c.tally, call, n, y);
-                break;
-            }
-            if (++c.next >= fm.count) c.next = 0;
+        if (find_accepting_entry(p.checker, c.next, fm.count, text, len, call)) {
+            c.used = static_cast<uint16_t>(c.used | 1u << c.next);
+            count_call(p, fm, c.tally, call, n, y);
         }
     }
     p.cut_short = src.cut_short;
@@ -356,7 +352,7 @@ int16_t take_part(Part& p, const Formats& fm, int16_t state) {
     while (i < p.course_count - 1 && !(p.courses[i].starts >> state & 1)) ++i;
     const Course& c = p.courses[i];
     const Tally& t = p.tallies[c.tally];
-    for (int16_t m = 0; m < fm.month_count && m < run.month_count; ++m) {
+    for (int16_t m = 0; m < fm.month_count; ++m) {
         MonthTotals& into = run.month_table[m];
         const MonthTotals& add = t.months[static_cast<size_t>(m)];
         into.window_secs = add32(into.window_secs, add.window_secs);
@@ -404,6 +400,7 @@ bool scan_log_file() {
 
     Formats fm;
     formats_of_run(fm, count);
+    const int16_t first_state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
     std::vector<std::unique_ptr<Part>> parts;
     try {
         std::vector<int64_t> bounds;
@@ -422,8 +419,7 @@ bool scan_log_file() {
             parts.push_back(std::make_unique<Part>());
             parts[0]->own_position = true;
         }
-        const int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
-        for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, j == 0 ? state : -1);
+        for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, j == 0 ? first_state : -1);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -442,7 +438,7 @@ bool scan_log_file() {
     for (Part* p : left) scan_part(p, &fm);
     for (std::thread& t : threads) t.join();
 
-    int16_t state = run.next_format >= 0 && run.next_format < count ? run.next_format : 0;
+    int16_t state = first_state;
     for (std::unique_ptr<Part>& part : parts) {
         Part& p = *part;
         if (p.gave_up) {

@@ -135,16 +135,13 @@ bool recognise_record() {
     if (run.next_format < 0 || run.next_format >= count) run.next_format = 0;
     checker_prepare(main_checker);
     CallFields call;
-    for (int16_t attempt = 0; attempt < count; ++attempt) {
-        if (check_format(main_checker, run.next_format, text, text_len, call)) {
-            run.call_slot = call.slot;
-            run.call_start = call.start;
-            run.call_end = call.end;
-            run.call_duration = call.duration;
-            run.formats[run.next_format].used = 1;
-            return true;
-        }
-        if (++run.next_format >= count) run.next_format = 0;
+    if (find_accepting_entry(main_checker, run.next_format, count, text, text_len, call)) {
+        run.call_slot = call.slot;
+        run.call_start = call.start;
+        run.call_end = call.end;
+        run.call_duration = call.duration;
+        run.formats[run.next_format].used = 1;
+        return true;
     }
     run.call_start = -1;
     run.call_end = -1;

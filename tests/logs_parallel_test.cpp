@@ -190,13 +190,13 @@ TEST_F(ParallelScanTest, EntriesUsedOnlyWhereTheSecondPartBegins) {
     // Two halves of the same size, the second opening with Air Craft / TFTEL lines after the
     // WTERM lines of the first: coming from WTERM the rotation takes TFTEL, which no other
     // line uses, and the second part must still report it.
-    std::string first, second = "pad\n";
+    std::string first;
     for (int i = 0; i < 400; ++i) first += table_layouts[1](1996, 1 + i % 6, 10, 3600 * (i % 24), 900) + "\n";
     std::string rest;
     for (int i = 0; i < 2; ++i) rest += table_layouts[0](1996, 2, 11, 80000, 7000) + "\n";
     for (int i = 0; i < 300; ++i) rest += table_layouts[1](1996, 3, 12, 3600 * (i % 24), 600) + "\n";
     ASSERT_LT(rest.size() + 5, first.size());
-    second = std::string(first.size() - rest.size() - 1, '-') + "\n" + rest;
+    const std::string second = std::string(first.size() - rest.size() - 1, '-') + "\n" + rest;
     ASSERT_EQ(first.size(), second.size());
     const Outcome lines = read(first + second, Formats::Table, 0, 0);
     ASSERT_EQ(lines.used[2], 1);
