@@ -1,4 +1,4 @@
-// Placeholders until the pop-up windows, the settings window and the companion start land.
+// Placeholders until the pop-up window commands land.
 #include "viewer/commands.h"
 
 void show_key_help() {}
@@ -6,4 +6,3 @@ void show_item_help() {}
 void show_portrait() {}
 void show_name_marquee() {}
 void open_settings_window() {}
-void start_companion() {}
