@@ -56,6 +56,8 @@ void initialise_run(int argc, char** argv) {
     run.fee = tariff.fee;
     run.window_unit_secs = tariff.window_unit_secs;
     run.day_unit_secs = tariff.day_unit_secs;
+    run.call_window_unit_secs = run.window_unit_secs;
+    run.call_day_unit_secs = run.day_unit_secs;
     std::memcpy(run.class_name, tariff.class_name, sizeof run.class_name);
 
     copy_text(run.history_path, sizeof run.history_path, run.log_dir, "XUB.DAT");

@@ -147,6 +147,9 @@ struct RunState {
     int32_t call_start = -1;
     int32_t call_end = -1;
     int32_t call_duration = -1;
+    // The rates of the call: the class's own, or those of the access point it matched.
+    int16_t call_window_unit_secs = 0;
+    int16_t call_day_unit_secs = 0;
     int16_t first_used_slot = 9999;
     int16_t row_month = -1;
     int16_t figure_frame = 0;

@@ -102,7 +102,7 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
 
 void account_call() {
     const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
-    if (!add_call(run.month_table, run.month_count, call, run.window_unit_secs, run.day_unit_secs)) return;
+    if (!add_call(run.month_table, run.month_count, call, run.call_window_unit_secs, run.call_day_unit_secs)) return;
     const int16_t slot = call.slot;
     if (slot < run.first_used_slot) run.first_used_slot = slot;
 

@@ -342,8 +342,8 @@ void formats_of_run(Formats& fm, int16_t count) {
     }
     fm.access_points = run.access_point_count > 0;
     fm.month_count = run.month_count;
-    fm.window_unit_secs = run.window_unit_secs;
-    fm.day_unit_secs = run.day_unit_secs;
+    fm.window_unit_secs = run.call_window_unit_secs;
+    fm.day_unit_secs = run.call_day_unit_secs;
 }
 
 // Adds a finished part into the run, for the state it starts in; the state it ends in.
@@ -366,8 +366,8 @@ int16_t take_part(Part& p, const Formats& fm, int16_t state) {
     for (int16_t f = 0; f < fm.count; ++f)
         if (used >> f & 1) run.formats[f].used = 1;
     if (p.rates_taken) {
-        run.window_unit_secs = p.window_unit_secs;
-        run.day_unit_secs = p.day_unit_secs;
+        run.call_window_unit_secs = p.window_unit_secs;
+        run.call_day_unit_secs = p.day_unit_secs;
     }
     run.line_number = add32(run.line_number, p.pieces);
     return c.next;

@@ -127,8 +127,8 @@ bool recognise_record() {
     if (run.access_point_count > 0) {
         const int16_t a = find_access_point(text, text_len);
         if (a < 0) return false;
-        run.window_unit_secs = run.access_points[a].window_unit_secs;
-        run.day_unit_secs = run.access_points[a].day_unit_secs;
+        run.call_window_unit_secs = run.access_points[a].window_unit_secs;
+        run.call_day_unit_secs = run.access_points[a].day_unit_secs;
     }
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;

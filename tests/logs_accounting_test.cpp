@@ -59,8 +59,8 @@ TEST_F(AccountingTest, WindowCases) {
         {"midnight into the day", 240, 180, hms(23, 0, 0), hms(8, 30, 0), absent, 32400, 134, 34200, 143},
     };
     for (const Case& c : cases) {
-        run.window_unit_secs = c.n;
-        run.day_unit_secs = c.y;
+        run.call_window_unit_secs = c.n;
+        run.call_day_unit_secs = c.y;
         const MonthTotals added = account(5, c.start, c.end, c.duration);
         EXPECT_EQ(added.window_secs, c.window_secs) << c.name;
         EXPECT_EQ(added.window_units, c.window_units) << c.name;

@@ -128,8 +128,8 @@ struct ParallelScanTest : ::testing::Test {
         o.first_used_slot = run.first_used_slot;
         o.row_month = run.row_month;
         o.next_format = run.next_format;
-        o.window_unit_secs = run.window_unit_secs;
-        o.day_unit_secs = run.day_unit_secs;
+        o.window_unit_secs = run.call_window_unit_secs;
+        o.day_unit_secs = run.call_day_unit_secs;
         o.line_number = run.line_number;
         return o;
     }

@@ -71,16 +71,19 @@ TEST_F(RecogniseTest, DefaultListAndAccessPoints) {
     add_access_point(33, "06-123-4567", 120, 90);
     add_access_point(46, "Road-4", 240, 180);
     ASSERT_TRUE(judge(line));
-    EXPECT_EQ(run.window_unit_secs, 120);
-    EXPECT_EQ(run.day_unit_secs, 90);
+    EXPECT_EQ(run.call_window_unit_secs, 120);
+    EXPECT_EQ(run.call_day_unit_secs, 90);
     run.access_points[0].column = 34;
     ASSERT_TRUE(judge(line));
-    EXPECT_EQ(run.window_unit_secs, 240);
+    EXPECT_EQ(run.call_window_unit_secs, 240);
     run.access_points[0].column = 33;
     run.access_points[1].column = 45;
     EXPECT_FALSE(judge("1995/07/19 12:36:33 00:02:06   : 06-123-4568  Road-4\n"));
-    EXPECT_EQ(run.window_unit_secs, 240);  // a rejected line changes nothing
+    EXPECT_EQ(run.call_window_unit_secs, 240);  // a rejected line changes nothing
     EXPECT_EQ(run.next_format, 0);         // and no format was tried
+    // The class's own rates are never replaced by a point's.
+    EXPECT_EQ(run.window_unit_secs, 240);
+    EXPECT_EQ(run.day_unit_secs, 180);
 }
 
 TEST_F(RecogniseTest, AccessPointTextOnlyInsideTheLine) {
@@ -91,9 +94,9 @@ TEST_F(RecogniseTest, AccessPointTextOnlyInsideTheLine) {
     const char cut[] = "95/07/19 TA\0IL 12:36:33 00:02:06\n";
     std::memcpy(run.line, cut, sizeof cut);
     EXPECT_FALSE(recognise_record());
-    EXPECT_EQ(run.window_unit_secs, 240);  // no access point was taken
+    EXPECT_EQ(run.call_window_unit_secs, 240);  // no access point was taken
     ASSERT_TRUE(judge("95/07/19 TAIL 12:36:33 00:02:06\n"));
-    EXPECT_EQ(run.window_unit_secs, 120);
+    EXPECT_EQ(run.call_window_unit_secs, 120);
     EXPECT_EQ(run.call_duration, 126);
 }
 

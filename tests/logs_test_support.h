@@ -52,5 +52,7 @@ inline void reset_for_logs() {
     run.fee = 1800;
     run.window_unit_secs = 240;
     run.day_unit_secs = 180;
+    run.call_window_unit_secs = 240;
+    run.call_day_unit_secs = 180;
     allocate_run_tables();
 }
