@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,13 +77,21 @@ void write_history() {
 
     // A new file beside the old one, renamed over it once complete: a run that ends midway
     // leaves the previous history whole. Every failure is silent.
+    // A hang-up or an interrupt during the rewrite waits until the temporary file is renamed
+    // or removed, so no signal leaves one behind.
+    sigset_t held, previous;
+    sigemptyset(&held);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP}) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &previous);
     std::string temp = std::string(run.history_path) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-    ok = write_all(fd, text, static_cast<size_t>(n)) && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), run.history_path) != 0) ::unlink(temp.c_str());
+    if (fd >= 0) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
+        ok = write_all(fd, text, static_cast<size_t>(n)) && ok;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok || ::rename(temp.c_str(), run.history_path) != 0) ::unlink(temp.c_str());
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <optional>
@@ -100,6 +104,25 @@ TEST_F(HistoryTest, WriteFailuresAreSilent) {
     set_text(run.history_path, sizeof run.history_path, dir.path + "missing/XUB.DAT");
     write_history();
     EXPECT_FALSE(std::filesystem::exists(dir.path + "missing"));
+}
+
+TEST_F(HistoryTest, HangUpDuringRewritesLeavesNoTemporaryFile) {
+    // A child rewrites the history without end until a hang-up ends it, at varying moments.
+    for (int trial = 0; trial < 40; ++trial) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGHUP, SIG_DFL);
+            for (;;) write_history();
+        }
+        ::usleep(static_cast<useconds_t>(2000 + 97 * trial));
+        ::kill(child, SIGHUP);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (const auto& e : std::filesystem::directory_iterator(dir.path))
+            ASSERT_EQ(e.path().filename(), "XUB.DAT") << "left behind in trial " << trial;
+    }
 }
 
 }  // namespace
