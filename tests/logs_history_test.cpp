@@ -4,10 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/time.h>
+
 #include <csignal>
+#include <ctime>
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/run_state.h"
@@ -123,6 +127,42 @@ TEST_F(HistoryTest, HangUpDuringRewritesLeavesNoTemporaryFile) {
         for (const auto& e : std::filesystem::directory_iterator(dir.path))
             ASSERT_EQ(e.path().filename(), "XUB.DAT") << "left behind in trial " << trial;
     }
+}
+
+TEST_F(HistoryTest, NoRegularFileIsNeitherReadNorReplaced) {
+    // A FIFO must not block the run; it stays as it is.
+    const std::string fifo = dir.path + "XUB.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    run.figure_frame = 6;
+    read_history();
+    EXPECT_EQ(run.figure_frame, 6);
+    EXPECT_EQ(run.last_run_loss, 0);
+    write_history();
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) entries += e.path().filename() == "XUB.DAT" ? 0 : 1;
+    EXPECT_EQ(entries, 0);
+}
+
+TEST_F(HistoryTest, StaleTemporaryFilesAreRemoved) {
+    auto age = [&](const std::string& name, int minutes) {
+        dir.write(name, "");
+        const struct timeval times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
+        ::utimes((dir.path + name).c_str(), times);
+    };
+    age("XUB.DAT.aB3xYz", 11);   // an ended run's leftover
+    age("XUB.DAT.Q1w2E3", 9);    // perhaps another run's rewrite in progress
+    age("XUB.DAT.abcde", 60);    // other names stay
+    age("XUB.DAT.abcdefg", 60);
+    age("XUB.DAT.ab-def", 60);
+    age("OLD.XUB.DAT.abcdef", 60);
+    write_history();
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"XUB.DAT", "XUB.DAT.Q1w2E3", "XUB.DAT.abcde", "XUB.DAT.abcdefg",
+                                            "XUB.DAT.ab-def", "OLD.XUB.DAT.abcdef"}));
 }
 
 }  // namespace
