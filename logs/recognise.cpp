@@ -78,7 +78,13 @@ int16_t find_access_point(const char* text, size_t text_len) {
         if (ap.column < 0 || static_cast<size_t>(ap.column) >= text_len) continue;
         const size_t n = ::strnlen(ap.text, sizeof ap.text);
         if (n > text_len - static_cast<size_t>(ap.column)) continue;
-        if (std::memcmp(text + ap.column, ap.text, n) != 0) continue;
+        // A piece read in place may end in the CR of its CR LF, which stands for the line feed.
+        const size_t end = static_cast<size_t>(ap.column) + n;
+        if (n > 0 && end == text_len && text[text_len - 1] == '\r') {
+            if (std::memcmp(text + ap.column, ap.text, n - 1) != 0 || ap.text[n - 1] != '\n') continue;
+        } else if (std::memcmp(text + ap.column, ap.text, n) != 0) {
+            continue;
+        }
         return i;
     }
     return -1;

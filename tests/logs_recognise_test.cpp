@@ -6,6 +6,7 @@
 
 #include "core/dates.h"
 #include "core/run_state.h"
+#include "logs/log_reader.h"
 #include "logs/recognise.h"
 #include "tests/logs_test_support.h"
 
@@ -214,6 +215,25 @@ TEST_F(RecogniseTest, FieldsNeverReadPastTheText) {
     EXPECT_FALSE(judge("96/07/01" + std::string(92, '1')));
     add_access_point(9998, "x", 120, 90);
     EXPECT_FALSE(judge(std::string(100, 'x')));
+}
+
+TEST_F(RecogniseTest, AccessPointTextSeesTheSameLineOnEveryReadingPath) {
+    // The first line of a file is read byte by byte, the next ones in place: both are judged as
+    // the line without its CR, so a text ending in CR matches neither, one ending in LF both.
+    TempDir dir;
+    const std::string line = "1995/07/19 12:36:33 00:02:06   : 06-123-4567  NIFTY\r\n";
+    set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("LOG.TEL", line + line + line));
+    run.log_file_count = 1;
+    run.explicit_files = 1;
+    for (const auto& [text, expected] : {std::pair{"NIFTY\r", 0}, {"NIFTY\n", 3}, {"NIFTY", 3}}) {
+        run.access_point_count = 0;
+        add_access_point(46, text, 120, 90);
+        ASSERT_TRUE(open_log_file(0));
+        int recognised = 0;
+        while (read_log_line()) recognised += recognise_record() ? 1 : 0;
+        close_log_file();
+        EXPECT_EQ(recognised, expected) << "text ending in " << static_cast<int>(text[5]);
+    }
 }
 
 }  // namespace
