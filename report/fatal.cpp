@@ -9,6 +9,8 @@
 
 namespace {
 
+bool error_line_written = false;
+
 void close_text_output() {
     TextStream* out = run.text_out;
     if (out && out != &std_out()) {
@@ -34,6 +36,7 @@ void fatal_error(int16_t code, int16_t detail) {
     TextStream& target = out.failed ? std_err() : out;
     stream_printf(target, "【XUB】 %s(%d)%s\n", message, detail, suffix);
     stream_flush(target);
+    error_line_written = true;
     fatal_exit();
 }
 
@@ -47,5 +50,12 @@ void exit_program(int status) {
     TextStream& out = std_out();
     out.fatal_on_failure = false;
     flush_standard_streams();
+    // Output that never arrived is no success: the write failure's error line, on standard error.
+    if (out.failed && !error_line_written) {
+        error_line_written = true;
+        stream_printf(std_err(), "【XUB】 %s(%d)\n", "ファイルアクセスエラー", 2);
+        stream_flush(std_err());
+        status = 1;
+    }
     std::exit(status);
 }

@@ -77,4 +77,23 @@ done <<'CASES'
 1\x00M\x0d 01230
 1q 010
 CASES
+
+# Help that cannot be written is no success: status 1 and the write failure's line on standard error,
+# into a full disk and with standard output closed.
+while read -r args redirect; do
+  case $redirect in
+    full) timeout 5 "$XUB" $args < /dev/null > /dev/full 2> lost.err ;;
+    closed) timeout 5 "$XUB" $args < /dev/null >&- 2> lost.err ;;
+  esac
+  expect_rc $? 1 "$args into $redirect"
+  utf8 lost.err | grep -qF "【XUB】 ファイルアクセスエラー(2)" || fail "$args into $redirect: no error line ($(utf8 lost.err))"
+done <<'CASES'
+-H0 full
+-?0 full
+-Q full
+-H0 closed
+-X full
+CASES
+printf '' | timeout 5 "$XUB" -H > /dev/full 2> lost.err
+expect_rc $? 1 "-H with keys at the end of input into a full disk"
 exit 0
