@@ -45,6 +45,8 @@ ticks() {
   echo "${words[*]}"
 }
 
+secs() { local IFS=:; set -- $1; echo $((10#$1 * 3600 + 10#$2 * 60 + 10#$3)); }
+
 # feed SECONDS_PER_LINE: writes to the pipe WTERM.TEL a call a month from January 2026 on, one
 # line at a time, and then closes it; FEED is the writer's process id.
 feed() {
@@ -99,8 +101,11 @@ for c in "${cases[@]}"; do
   # The first countdown frame shows the viewer's start, not the time the log was opened (the
   # log took over two seconds here), and never the message of the discount window.
   if [ -z "$args" ]; then
-    secs() { local IFS=:; set -- $1; echo $((10#$1 * 3600 + 10#$2 * 60 + 10#$3)); }
-    first=$(grep -ao '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "$WORK/raw.out" | head -1)
+    for ((i = 0; i < 10; i++)); do
+      first=$(grep -ao '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' "$WORK/raw.out" | head -1)
+      [ -n "$first" ] && break
+      sleep 0.1
+    done
     [ -n "$first" ] || fail "no countdown frame in the terminal's output"
     for ((i = 0; i < 30; i++)); do
       now=$(row 24 | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]')
