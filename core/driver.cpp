@@ -102,8 +102,8 @@ int run_main_flow() {
     if (run.viewer_on) {
         graphics_start();
         console_start();
-        // The analog clock of the add-in layout. Drawn only now that the console is taken: its
-        // digital part places the cursor, which before would reach the user's own screen.
+        // The analog clock of the add-in layout, once the console is taken: console output
+        // before that (the digital clock places the cursor) would land on the user's screen.
         if (run.addin_layout) draw_clock_face();
         if (run.trace)
             draw_column_header();
