@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "cli/cli.h"
 #include "console/console.h"
@@ -50,7 +51,6 @@ void initialise_run(int argc, char** argv) {
     // The viewer is the default; with standard output not a terminal the report goes there.
     if (run.output_mode == 0) run.output_mode = isatty(1) == 1 ? OUTPUT_VIEWER : OUTPUT_TEXT;
     run.viewer_on = (run.output_mode & OUTPUT_VIEWER) ? 1 : 0;
-    if (run.addin_layout && run.viewer_on) draw_clock_face();
 
     const TariffClass& tariff = tariff_classes[run.tariff_class];
     run.fee = tariff.fee;
@@ -104,13 +104,19 @@ int run_main_flow() {
     if (run.viewer_on) {
         graphics_start();
         console_start();
+        // The analog clock of the add-in layout, once the console is taken: console output
+        // before that (the digital clock places the cursor) would land on the user's screen.
+        if (run.addin_layout) draw_clock_face();
         if (run.trace)
             draw_column_header();
         else
             draw_title_line();
         draw_status_line();
+        console_present();  // the bars stand while a slow log is read
     }
 
+    const bool trace_figure = run.trace && run.viewer_on;
+    std::time_t figure_second = 0;
     bool any_opened = false;
     bool progress_shown = false;
     for (int16_t i = 0; i < run.log_file_count; ++i) {
@@ -120,11 +126,13 @@ int run_main_flow() {
         if (!progress_shown) {
             progress_shown = true;
             if (run.viewer_on) {
+                figure_second = std::time(nullptr);
                 animate_calculation();
                 if (!run.trace) {
                     show_progress_box(1);
                     run.figure_frame = static_cast<int16_t>((run.figure_frame + 3) % 21);
                 }
+                console_present();
             } else {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
@@ -136,7 +144,16 @@ int run_main_flow() {
                     account_call();
                 else
                     list_excluded_line(run.line_number);
-                if (run.trace && run.viewer_on) animate_calculation();
+                // The figure moves on at most once a second. The running clock's second turns
+                // only when the system clock's does, and a look at that is far cheaper than a
+                // reading of the time of day on every line.
+                if (trace_figure) {
+                    const std::time_t second = std::time(nullptr);
+                    if (second != figure_second) {
+                        figure_second = second;
+                        animate_calculation();
+                    }
+                }
             }
         }
         close_log_file();

@@ -105,13 +105,18 @@ void reset_ticks() {
 }
 
 void start_ticks() {
+    // The first countdown and clock frames show the time the viewer starts, however long the
+    // logs took: the running clock is read afresh (also when a whole minute has passed since
+    // its last reading), and the seconds that passed meanwhile are dropped.
+    Timestamp now = run.clock_reading;
+    read_clock(now);
+    run.clock_reading = now;
     if (run.addin_layout) {
-        read_clock(run.clock_reading);
         update_clock(false);
         clear_countdown_area();
     }
     if (run.last_run_loss && run.month_table && run.report_last_month >= 0 &&
-        run.report_last_month <= run.month_count) {
+        run.report_last_month < run.month_count) {
         if (mul32(run.month_table[run.report_last_month].window_units, 10) >= run.fee) {
             tick_table[TICK_CELEBRATION].enabled = 1;
             run.hold_pose = 1;

@@ -25,6 +25,8 @@ extern TickEntry tick_table[5];
 
 // Puts the tick table and the clock state to their start values.
 void reset_ticks();
+// At the viewer's start: reads the running clock afresh, brings the narrow clock up to it and
+// switches the celebration on when the current month has paid off since the last run.
 void start_ticks();
 // Runs every enabled entry whose period has accumulated (each at most once).
 void tick(int16_t elapsed);
