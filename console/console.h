@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLS = 80;
@@ -42,6 +43,23 @@ void restore_keys();
 void console_start();
 void console_stop();
 bool console_is_started();
+
+// Outside programs.
+// The first executable regular file called `name` in the directories of PATH, searched as a
+// shell searches (an empty entry is the current directory; without PATH the system's
+// default path); empty when there is none.
+std::string find_program(const char* name);
+// Runs the program at `path` with argument 0 `name` and no other, in this program's
+// environment, and waits for it to end; false when it could not be started. The child starts
+// with default signal actions and an empty signal mask; SIGINT and SIGQUIT are ignored here
+// while it runs, as system() does.
+bool run_program(const char* path, const char* name);
+// Around run_program: hands the terminal to the child as a shell does (full-screen mode left
+// without clearing, the terminal's modes as they were found) and takes it back afterwards
+// (full-screen modes again, the size queried again, screen and planes sent afresh by the next
+// console_present). Both do nothing on the headless presenter.
+void console_hand_over();
+void console_take_back();
 
 // Graphics planes.
 void graphics_start();

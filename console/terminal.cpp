@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 #include "console/cell_view.h"
@@ -71,6 +73,11 @@ char leave_bytes[128];
 size_t leave_length = 0;
 char enter_bytes[128];
 size_t enter_length = 0;
+char handed_leave_bytes[64];  // what still needs undoing while a child has the terminal
+size_t handed_leave_length = 0;
+// The terminal is handed to a child program (cooked modes, normal screen); its process id.
+volatile sig_atomic_t handed_over = 0;
+volatile sig_atomic_t child_pid = 0;
 bool handlers_installed = false;
 struct sigaction old_actions[8];
 const int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
@@ -84,10 +91,43 @@ void make_raw(struct termios& t) {
     t.c_cc[VTIME] = 0;
 }
 
+void on_signal(int sig);
+
 // Puts the terminal back as it was found (async-signal-safe).
 void emergency_restore() {
-    if (tty.open && leave_length) write_all(tty.out_fd, leave_bytes, leave_length);
+    if (tty.open) {
+        if (handed_over)
+            write_all(tty.out_fd, handed_leave_bytes, handed_leave_length);
+        else if (leave_length)
+            write_all(tty.out_fd, leave_bytes, leave_length);
+    }
     if (termios_saved) tcsetattr(termios_fd, TCSADRAIN, &saved_termios);
+}
+
+// The program is ending while a child has the terminal: the child ends with it, so that
+// nothing changes the terminal after it has been put back (waits for it up to a second).
+void end_child(int sig) {
+    const pid_t pid = child_pid;
+    if (pid <= 0) return;
+    kill(pid, sig);
+    kill(pid, SIGCONT);  // a stopped child acts on the signal
+    const struct timespec pause {0, 10 * 1000 * 1000};
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) nanosleep(&pause, nullptr);
+    child_pid = 0;
+}
+
+// SIGTSTP's own action (the process stops), then this handler again.
+void stop_self() {
+    signal(SIGTSTP, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTSTP, &sa, nullptr);
 }
 
 void on_signal(int sig) {
@@ -97,32 +137,28 @@ void on_signal(int sig) {
     }
     const int saved_errno = errno;
     if (sig == SIGCONT) {
-        if (termios_saved) {
-            struct termios t = saved_termios;
-            make_raw(t);
-            tcsetattr(termios_fd, TCSADRAIN, &t);
+        // While a child has the terminal it is the child's to set up again.
+        if (!handed_over) {
+            if (termios_saved) {
+                struct termios t = saved_termios;
+                make_raw(t);
+                tcsetattr(termios_fd, TCSADRAIN, &t);
+            }
+            if (tty.open) write_all(tty.out_fd, enter_bytes, enter_length);
+            resize_pending = 1;
         }
-        if (tty.open) write_all(tty.out_fd, enter_bytes, enter_length);
-        resize_pending = 1;
         errno = saved_errno;
         return;
     }
-    emergency_restore();
     if (sig == SIGTSTP) {
-        signal(SIGTSTP, SIG_DFL);
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGTSTP);
-        sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        raise(SIGTSTP);
-        // Continued: SIGCONT has taken the terminal again.
-        struct sigaction sa {};
-        sa.sa_handler = on_signal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGTSTP, &sa, nullptr);
+        // Continued: SIGCONT has taken the terminal again (unless a child has it).
+        if (!handed_over) emergency_restore();
+        stop_self();
         errno = saved_errno;
         return;
     }
+    if (handed_over) end_child(sig);
+    emergency_restore();
     // End as the signal would have ended the program.
     signal(sig, SIG_DFL);
     raise(sig);
@@ -397,6 +433,8 @@ bool terminal_open_on(int in_fd, int out_fd) {
 
     leave_length = prepare(leave_bytes, sizeof leave_bytes, tty.caps.sgr0, tty.caps.cnorm, tty.caps.rmcup);
     enter_length = prepare(enter_bytes, sizeof enter_bytes, tty.caps.smcup, tty.caps.civis, nullptr);
+    handed_leave_length = prepare(handed_leave_bytes, sizeof handed_leave_bytes, tty.caps.sgr0, tty.caps.cnorm, nullptr);
+    handed_over = 0;
     tty.open = true;
     install_handlers();
     static bool exit_hook = false;
@@ -427,9 +465,10 @@ void terminal_close() {
     out.clear();
     emit(tty.caps.sgr0);
     emit(tty.caps.cnorm);
-    emit(tty.caps.rmcup);
+    if (!handed_over) emit(tty.caps.rmcup);  // a child has it off the alternate screen already
     flush_out();
     tty.open = false;
+    handed_over = 0;
     if (termios_saved) {
         tcsetattr(termios_fd, TCSADRAIN, &saved_termios);
         termios_saved = 0;
@@ -444,6 +483,49 @@ void terminal_close() {
 }
 
 bool terminal_is_open() { return tty.open; }
+
+bool terminal_hand_over() {
+    if (!tty.open || handed_over) return false;
+    flush_standard_streams();
+    // As curses' endwin: the cursor to the last row, attributes reset, the cursor shown, the
+    // alternate screen left; nothing is cleared.
+    out.clear();
+    emit_move(tty.rows - 1, 0);
+    emit(tty.caps.sgr0);
+    emit(tty.caps.cnorm);
+    emit(tty.caps.rmcup);
+    flush_out();
+    handed_over = 1;
+    if (termios_saved) tcsetattr(termios_fd, TCSADRAIN, &saved_termios);
+    return true;
+}
+
+void terminal_take_back() {
+    if (!tty.open || !handed_over) return;
+    if (termios_saved) {
+        struct termios raw = saved_termios;
+        make_raw(raw);
+        tcsetattr(termios_fd, TCSADRAIN, &raw);
+    }
+    out.clear();
+    emit(tty.caps.smcup);
+    emit(tty.caps.civis);
+    flush_out();
+    handed_over = 0;
+    child_pid = 0;
+    tty.shown_cursor_kind = 0;
+    // The child may have drawn anything and the terminal may have another size: the next
+    // update sends everything.
+    pen = Pen{};
+    query_size();
+    resize_pending = 0;
+    tty.too_small_shown = false;
+    tty.shadow_valid = false;
+}
+
+bool terminal_handed_over() { return handed_over != 0; }
+
+void terminal_set_child(int pid) { child_pid = pid; }
 
 namespace {
 
@@ -670,6 +752,16 @@ void console_present() {
     if (!layer.changed && !resize_pending && tty.shown_cursor_kind == layer.cursor_kind) return;
     layer.changed = false;
     terminal_present(displayed_model(), layer.cursor_kind, layer.console_row, layer.console_col);
+}
+
+void console_hand_over() {
+    if (!layer.headless) terminal_hand_over();
+}
+
+void console_take_back() {
+    if (layer.headless || !terminal_handed_over()) return;
+    terminal_take_back();
+    layer.changed = true;
 }
 
 void console_set_headless(bool on) {

@@ -17,6 +17,18 @@ bool terminal_open_on(int in_fd, int out_fd);
 void terminal_close();
 bool terminal_is_open();
 
+// Hands the open terminal to a child program as a shell does: the full-screen mode left as
+// curses' endwin leaves it (without clearing), the modes found at the start restored. False
+// when no terminal is open or it is handed over already.
+bool terminal_hand_over();
+// Takes it back: raw modes, the alternate screen, the size queried again; the next update
+// sends everything.
+void terminal_take_back();
+bool terminal_handed_over();
+// The child that has the terminal (0: none). A signal that ends the program while it runs
+// ends the child first, then puts the terminal back as it was found.
+void terminal_set_child(int pid);
+
 // Sends what changed in the model since the last call (everything after a resize).
 void terminal_present(const ConsoleModel& model, int16_t cursor_kind, int16_t cursor_row, int16_t cursor_col);
 

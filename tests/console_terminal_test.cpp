@@ -3,12 +3,14 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -215,6 +217,54 @@ TEST_F(ConsoleTerminalTest, StoppingGivesTheTerminalBackAsItWas) {
     EXPECT_FALSE(terminal_is_open());
 }
 
+TEST_F(ConsoleTerminalTest, HandingOverLeavesTheScreenAsItIsAndTakingBackSendsItAllAgain) {
+    set_colour(37);
+    text_at(3, 5, "table row");
+    console_present();
+    drain();
+
+    console_hand_over();
+    const std::string left = drain();
+    EXPECT_NE(left.find("\033[?1049l"), std::string::npos) << left;  // the alternate screen left
+    EXPECT_NE(left.find("\033[?25h"), std::string::npos) << left;    // the cursor shown
+    EXPECT_NE(left.find("\033[m"), std::string::npos) << left;       // attributes reset
+    EXPECT_EQ(left.find("\033[2J"), std::string::npos) << left;      // nothing cleared
+    struct termios during {};
+    tcgetattr(slave, &during);
+    EXPECT_EQ(during.c_lflag, original.c_lflag);
+    EXPECT_EQ(during.c_iflag, original.c_iflag);
+    EXPECT_EQ(during.c_oflag, original.c_oflag);
+    EXPECT_TRUE(terminal_is_open());
+    console_present();
+    EXPECT_EQ(drain(), "");  // nothing is drawn over the child's terminal
+
+    console_take_back();
+    tcgetattr(slave, &during);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    console_present();
+    const std::string back = drain();
+    EXPECT_NE(back.find("\033[?1049h"), std::string::npos) << back;
+    EXPECT_NE(back.find("\033[?25l"), std::string::npos) << back;
+    // The model did not change, yet the whole screen is sent: the child may have drawn anything.
+    EXPECT_NE(without_colours(back).find("\033[3;5Htable"), std::string::npos) << back;
+
+    // The size is asked again: a terminal made smaller meanwhile gets the size message.
+    console_hand_over();
+    struct winsize ws {};
+    ws.ws_row = 20;
+    ws.ws_col = 70;
+    ioctl(master, TIOCSWINSZ, &ws);
+    console_take_back();
+    console_present();
+    EXPECT_NE(drain().find("70\xC3\x97" "20"), std::string::npos);
+
+    console_stop();
+    tcgetattr(slave, &during);
+    EXPECT_EQ(during.c_lflag, original.c_lflag);
+}
+
+int terminal_slave = -1;  // the terminal of run_on_terminal, for its `poke`
+
 // Runs `body` in a child process on a fresh pseudo-terminal of 80 x 25 (as its standard output
 // too); `poke` is called with the child's pid once `ready` has appeared. Returns everything the
 // terminal received and the wait status; `lflag` gets the terminal's local modes at the end.
@@ -225,6 +275,7 @@ std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_
     ws.ws_row = 25;
     ws.ws_col = 80;
     if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return "";
+    terminal_slave = slave;
     struct termios t {};
     tcgetattr(slave, &t);
     original_lflag = t.c_lflag;
@@ -307,6 +358,65 @@ TEST(ConsoleTerminalExit, AFatalErrorLineStaysVisibleAfterTheScreenIsGivenBack) 
     ASSERT_NE(line, std::string::npos) << got;
     EXPECT_LT(back, line);
     EXPECT_EQ(lflag, original);
+}
+
+// The terminal handed to a program that runs `script` (written to a temporary file as
+// DAZERA); the child prints "handed" first.
+std::string companion_script;
+void run_companion() {
+    console_hand_over();
+    run_program(companion_script.c_str(), "DAZERA");
+    console_take_back();
+    _exit(0);
+}
+
+TEST(ConsoleTerminalExit, StoppedAndContinuedWhileAChildHasTheTerminalLeavesItToTheChild) {
+    char dir[] = "/tmp/xub-companion-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    companion_script = std::string(dir) + "/DAZERA";
+    const std::string pid_file = std::string(dir) + "/pid";
+    {
+        std::FILE* f = std::fopen(companion_script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\necho $$ > %s\nstty raw -echo <&1\necho handed\nexec sleep 20\n", pid_file.c_str());
+        std::fclose(f);
+        chmod(companion_script.c_str(), 0755);
+    }
+    static bool stopped;
+    static tcflag_t stopped_lflag;
+    int status = 0;
+    tcflag_t lflag = 0, original = 0;
+    const std::string got = run_on_terminal(
+        run_companion, "handed",
+        [](pid_t child) {
+            // SIGTSTP stops the program, which sends nothing and leaves the child's modes.
+            kill(child, SIGTSTP);
+            int st = 0;
+            stopped = waitpid(child, &st, WUNTRACED) == child && WIFSTOPPED(st);
+            struct termios t {};
+            tcgetattr(terminal_slave, &t);
+            stopped_lflag = t.c_lflag;
+            kill(child, SIGCONT);
+            usleep(100 * 1000);
+            // SIGTERM ends the child and then the program, with the terminal as found.
+            kill(child, SIGTERM);
+        },
+        status, lflag, original);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(stopped_lflag & ICANON, 0u);  // still the child's raw modes
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(lflag, original);
+    const std::string after = got.substr(got.find("handed"));
+    EXPECT_EQ(after.find("\033[?1049h"), std::string::npos) << after;  // not taken back on SIGCONT
+    std::FILE* f = std::fopen(pid_file.c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    int pid = 0;
+    EXPECT_EQ(std::fscanf(f, "%d", &pid), 1);
+    std::fclose(f);
+    EXPECT_NE(kill(pid, 0), 0) << "the child outlived the program";
+    unlink(pid_file.c_str());
+    unlink(companion_script.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

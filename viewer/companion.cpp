@@ -1,0 +1,28 @@
+// RETURN: the companion program DAZERA, with the terminal handed to it while it runs.
+#include <string>
+
+#include "console/console.h"
+#include "core/run_state.h"
+#include "viewer/commands.h"
+#include "viewer/viewer.h"
+
+namespace {
+constexpr int16_t COLOUR_RED = 31;
+}
+
+void start_companion() {
+    const std::string path = find_program("DAZERA");
+    bool ran = false;
+    if (!path.empty()) {
+        console_hand_over();
+        ran = run_program(path.c_str(), "DAZERA");
+        console_take_back();
+    }
+    if (!ran) {
+        put_at(14, 3, COLOUR_RED, " DAZERA が見つかりません (HIT ANY KEY) ");
+        // read_key waits a little when no key comes; the key is taken, not dispatched.
+        while (read_key() == 0) {
+        }
+    }
+    redraw_all(run.top_month);
+}
