@@ -105,11 +105,9 @@ TEST_F(ViewerKeys, OtherCommands) {
     dispatch_key(' ', 1);  // SHIFT+SPACE is no binding
     EXPECT_EQ(run.hm_toggle, 1);
 
-    // Bindings whose windows come later do nothing yet, and leave the rows alone.
-    for (int16_t key : {int16_t(0x14F), int16_t(0x0D), int16_t('i'), int16_t('p'), int16_t('q'), int16_t('?')}) {
-        dispatch_key(key, 0);
-        EXPECT_EQ(run.top_month, 18);
-    }
+    // The companion binding does nothing yet, and leaves the rows alone.
+    dispatch_key(0x0D, 0);
+    EXPECT_EQ(run.top_month, 18);
 }
 
 TEST_F(ViewerKeys, SpaceRebuildsTheNarrowRowsAsHoursAndMinutes) {
