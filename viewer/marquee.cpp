@@ -22,6 +22,9 @@ constexpr int16_t KEY_DOWN = 0x150;
 constexpr int32_t STEPS_PER_SECOND = 6;
 // While a step waits, the clock is read at least this often, however long the step is.
 constexpr int64_t CLOCK_CONSULT_MS = 250;
+// However short the delay has become, the name is redrawn at most 30 times a second: faster
+// colours cannot be told apart on a terminal, and each redraw costs a screen update.
+constexpr int32_t SHORTEST_STEP_MS = 1000 / 30;
 
 const char* const name_letters[6] = {"ピ", "ロ", "ル", "ち", "ゃ", "ん"};
 
@@ -48,7 +51,7 @@ int64_t step_deadline = 0;
 
 void timer_wait(int32_t delay_ms) {
     const int64_t now = monotonic_ms();
-    step_deadline += delay_ms;
+    step_deadline += delay_ms < SHORTEST_STEP_MS ? SHORTEST_STEP_MS : delay_ms;
     if (step_deadline < now) step_deadline = now;
     for (int64_t left = step_deadline - now; left > 0; left = step_deadline - monotonic_ms()) {
         console_present();
