@@ -162,10 +162,17 @@ TEST_F(WindowBuffer, HostStyleTakesTheHostColourForTheFirstLine) {
     EXPECT_STREQ(window_lines[1], "@Hbody");
 }
 
-TEST(Portrait, TwelveLinesOf42Bytes) {
-    int n = 0;
-    for (const ColouredLine* e = portrait_table; e->colour != -1; ++e, ++n) EXPECT_EQ(std::strlen(e->text), 42u) << n;
-    EXPECT_EQ(n, 12);
+TEST(WindowTables, LinesFillTheirWindowsWidth) {
+    struct Case {
+        const ColouredLine* table;
+        int lines;
+        size_t width;
+    } cases[] = {{key_help_table, 16, 49}, {item_help_table, 18, 55}, {portrait_table, 12, 42}};
+    for (const auto& c : cases) {
+        int n = 0;
+        for (const ColouredLine* e = c.table; e->colour != -1; ++e, ++n) EXPECT_EQ(std::strlen(e->text), c.width) << n;
+        EXPECT_EQ(n, c.lines);
+    }
 }
 
 }  // namespace
