@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -71,6 +72,43 @@ TEST_F(SettingsListing, DefaultsWithoutAccessPointsOrStartDate) {
     EXPECT_NE(text.find(" 《対象料金ファイル》\n\n"), std::string::npos);
 }
 
+TEST_F(SettingsListing, AreaLabelFollowsTheChosenClass) {
+    // The reader leaves the last matched point's rates in run.window_unit_secs; the label
+    // must not follow them.
+    struct Case {
+        const char* k;
+        int16_t rates_left;
+        const char *a, *b;
+    } cases[] = {
+        {"-K4", 240, "市内", "隣接"}, {"-K4", 120, "市内", "隣接"}, {"-K3", 240, "市内", "隣接"},
+        {"-K1", 240, "市内", "市内"}, {"-K2", 240, "市内", "市内"},
+    };
+    for (const auto& c : cases) {
+        cli_support::fresh_run();
+        ASSERT_EQ(cli_support::collect({c.k, "-T1,47,A", "-T0,34,B"}), 0) << c.k;
+        run.window_unit_secs = c.rates_left;
+        const size_t before = capture.text().size();
+        show_settings_window();
+        const std::string text = capture.text().substr(before);
+        EXPECT_NE(text.find(std::string("47 桁目から A             (") + c.a + ")"), std::string::npos) << c.k << text;
+        EXPECT_NE(text.find(std::string("34 桁目から B             (") + c.b + ")"), std::string::npos) << c.k << text;
+    }
+}
+
+TEST_F(SettingsListing, CrowdedListingKeepsEveryLine) {
+    run.tariff_class = 3;
+    run.access_point_count = 3;
+    for (int i = 0; i < 3; ++i) run.access_points[i] = {static_cast<int16_t>(10 * i), "AP", 120, 90};
+    run.format_count = 10;
+    for (int i = 0; i < 10; ++i) run.formats[i] = {2, 12, -1, 23, 1, 1};
+    run.log_file_count = 10;
+    for (int i = 0; i < 10; ++i) std::snprintf(run.log_files[i].path, sizeof run.log_files[i].path, "LOG%d.TEL", i);
+    show_settings_window();
+    const std::string text = capture.text();
+    EXPECT_NE(text.find(" LOG8.TEL                      LOG9.TEL                     \n"), std::string::npos) << text;
+    EXPECT_EQ(window_line_count, 0);
+}
+
 TEST(PathTail, LastBytes) {
     const std::string forty(40, 'p');
     EXPECT_EQ(std::string(path_tail((forty + "X").c_str(), 29)), std::string(28, 'p') + "X");
@@ -124,10 +162,17 @@ TEST_F(WindowBuffer, HostStyleTakesTheHostColourForTheFirstLine) {
     EXPECT_STREQ(window_lines[1], "@Hbody");
 }
 
-TEST(Portrait, TwelveLinesOf42Bytes) {
-    int n = 0;
-    for (const ColouredLine* e = portrait_table; e->colour != -1; ++e, ++n) EXPECT_EQ(std::strlen(e->text), 42u) << n;
-    EXPECT_EQ(n, 12);
+TEST(WindowTables, LinesFillTheirWindowsWidth) {
+    struct Case {
+        const ColouredLine* table;
+        int lines;
+        size_t width;
+    } cases[] = {{key_help_table, 16, 49}, {item_help_table, 18, 55}, {portrait_table, 12, 42}};
+    for (const auto& c : cases) {
+        int n = 0;
+        for (const ColouredLine* e = c.table; e->colour != -1; ++e, ++n) EXPECT_EQ(std::strlen(e->text), c.width) << n;
+        EXPECT_EQ(n, c.lines);
+    }
 }
 
 }  // namespace

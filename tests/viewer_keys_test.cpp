@@ -104,12 +104,6 @@ TEST_F(ViewerKeys, OtherCommands) {
     EXPECT_EQ(std::string(run.line_store[18]), "rebuilt?");
     dispatch_key(' ', 1);  // SHIFT+SPACE is no binding
     EXPECT_EQ(run.hm_toggle, 1);
-
-    // Bindings whose windows come later do nothing yet, and leave the rows alone.
-    for (int16_t key : {int16_t(0x14F), int16_t('i'), int16_t('p'), int16_t('q'), int16_t('?')}) {
-        dispatch_key(key, 0);
-        EXPECT_EQ(run.top_month, 18);
-    }
 }
 
 TEST_F(ViewerKeys, SpaceRebuildsTheNarrowRowsAsHoursAndMinutes) {

@@ -13,7 +13,13 @@ namespace {
 constexpr int16_t SETTINGS_ROW = 2;
 constexpr int16_t SETTINGS_WIDTH = 61;
 
-void add_blank_line() { add_window_text(37, 1, ""); }
+// The window shows the lines that fit and leaves out the rest; the listing has them all.
+void add_piece(int16_t colour, int16_t end_of_line, const char* text) {
+    if (!window_to_stream && window_line_count >= WINDOW_MAX_LINES) return;
+    add_window_text(colour, end_of_line, text);
+}
+
+void add_blank_line() { add_piece(37, 1, ""); }
 
 void add_date_range() {
     char text[160];
@@ -21,30 +27,32 @@ void add_date_range() {
     std::snprintf(text, sizeof text, " 《計算対象日付 : %04d/%02d/%02d ～ %04d/%02d/%02d  ", slot_year(first),
                   slot_month(first), run.start_date.day > 0 ? run.start_date.day : 1, run.today.year, run.today.month,
                   run.today.day);
-    add_window_text(37, 0, text);
+    add_piece(37, 0, text);
     if (run.closing_day == 31) {
-        add_window_text(37, 1, "(〆日 : 月末) 》 ");
+        add_piece(37, 1, "(〆日 : 月末) 》 ");
     } else {
         std::snprintf(text, sizeof text, "(〆日 : %2d日) 》 \n", run.closing_day);
-        add_window_text(37, 1, text);
+        add_piece(37, 1, text);
     }
 }
 
 void add_access_points() {
     if (run.access_point_count == 0) {
-        add_window_text(37, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
+        add_piece(37, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
         return;
     }
+    // The chosen class's own rate, not the rate the reader last charged at.
     const bool adjacent = is_adjacent_class();
+    const int16_t class_window_unit_secs = tariff_classes[run.tariff_class].window_unit_secs;
     for (int16_t i = 0; i < run.access_point_count && i < MAX_ACCESS_POINTS; ++i) {
         const AccessPoint& ap = run.access_points[i];
-        const char* area = adjacent && ap.window_unit_secs == run.window_unit_secs ? "隣接" : "市内";
+        const char* area = adjacent && ap.window_unit_secs == class_window_unit_secs ? "隣接" : "市内";
         char text[256];
         std::snprintf(text, sizeof text,
                       i == 0 ? " 《電話番号指定 : %2d 桁目から %-14s(%s) 　　　 》 "
                              : " 《               %2d 桁目から %-14s(%s) 　　　 》 ",
                       ap.column + 1, ap.text, area);
-        add_window_text(37, 1, text);
+        add_piece(37, 1, text);
     }
 }
 
@@ -56,7 +64,7 @@ void add_formats() {
         char text[96];
         std::snprintf(text, sizeof text, "  %10s 形式(%2d,%2d,%2d,%2d)", name, f.date_col + 1, f.start_col + 1,
                       f.end_col + 1, f.duration_col + 1);
-        add_window_text(f.used == 1 ? 37 : 31, 0, text);
+        add_piece(f.used == 1 ? 37 : 31, 0, text);
         if (i % 2 == 1) add_blank_line();
     }
     if (run.format_count % 2 == 1) add_blank_line();
@@ -67,7 +75,7 @@ void add_files() {
         const LogFileEntry& file = run.log_files[i];
         char text[64];
         std::snprintf(text, sizeof text, " %-29s", path_tail(file.path, 29));
-        add_window_text(file.found == 1 ? 37 : 31, 0, text);
+        add_piece(file.found == 1 ? 37 : 31, 0, text);
         if (i % 2 == 1) add_blank_line();
     }
     if (run.log_file_count % 2 == 1) add_blank_line();
@@ -88,15 +96,15 @@ void show_settings_window() {
 
     char heading[128];
     std::snprintf(heading, sizeof heading, " [ ﾃﾚﾎｰﾀﾞｲ %4s ] 《 オプション設定状況 》 (赤表示 = 未検出) ", run.class_name);
-    add_window_text(run.host_frame_style ? run.host_colour : 42, 1, heading);
+    add_piece(run.host_frame_style ? run.host_colour : 42, 1, heading);
     add_blank_line();
     add_date_range();
     add_access_points();
     add_blank_line();
-    add_window_text(37, 1, " 《料金ファイルフォーマット形式 (日付,開始,終了,通話時間) 》 \n");
+    add_piece(37, 1, " 《料金ファイルフォーマット形式 (日付,開始,終了,通話時間) 》 \n");
     add_formats();
     add_blank_line();
-    add_window_text(37, 1, " 《対象料金ファイル》\n");
+    add_piece(37, 1, " 《対象料金ファイル》\n");
     add_files();
 
     show_window(col, SETTINGS_ROW, SETTINGS_WIDTH, window_line_count, run.top_month);

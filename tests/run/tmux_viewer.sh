@@ -34,7 +34,7 @@ for ((s = 0; s < ${#steps[@]}; s += 2)); do
 done
 
 # Keys without a binding change nothing (the following ↑ is the only move).
-for key in x F5 IC DC Space End Tab; do T send-keys -t 0 "$key"; done
+for key in x F5 IC DC Space Tab; do T send-keys -t 0 "$key"; done
 T send-keys -t 0 Up
 wait_for 2 " $(label 17) " 30
 sleep 0.3

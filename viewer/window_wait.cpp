@@ -1,0 +1,25 @@
+// The key wait of an open pop-up window: the clock keeps ticking, the column header waits.
+#include <cstdint>
+
+#include "console/console.h"
+#include "core/run_state.h"
+#include "viewer/clock.h"
+#include "viewer/popup_window.h"
+
+int16_t wait_key_ticking() {
+    // The title bar the window command drew stays until the window closes.
+    tick_table[TICK_HEADER].enabled = 0;
+    int16_t polls = 0;
+    int16_t key = 0;
+    do {
+        const int16_t taken = polls++;
+        if (taken == 25) {
+            polls = 0;
+            const int16_t elapsed = read_clock(run.clock_reading);
+            if (elapsed != 0) tick(elapsed);
+        }
+        key = read_key();  // waits a few milliseconds when no key is there
+    } while ((key & 0xFF) == 0);
+    tick_table[TICK_HEADER].enabled = 1;
+    return key;
+}
