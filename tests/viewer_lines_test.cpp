@@ -82,7 +82,7 @@ TEST_F(ViewerLines, BevelSideColours) {
         int top, bottom, left, right;
     } cases[] = {
         {1, 0, 0, 9, 10, 10, 9}, {1, 0, 1, 9, 10, 9, 10}, {1, 1, 0, 10, 9, 9, 10},
-        {1, 1, 1, 10, 9, 10, 9}, {0, 0, 0, 2, 2, 2, 2},   {0, 1, 1, 2, 2, 2, 2},
+        {1, 1, 1, 10, 9, 10, 9}, {0, 0, 0, 0, 0, 0, 0},   {0, 1, 1, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         viewer_test::clear_model();

@@ -68,7 +68,7 @@ Canvas expected_frame(const FrameCase& c, bool draw) {
     Canvas k;
     if (c.host) {
         // Raised: top 9, bottom 10, left 10, right 9; the outer box is sunken (swapped).
-        const int lit = draw ? 9 : 2, shade = draw ? 10 : 2;
+        const int lit = draw ? 9 : 0, shade = draw ? 10 : 0;
         k.box(x0 - 5, y0 - 6, x1 + 5, y1 + 5, lit, lit, shade, shade);
         k.box(x0, y0 + 20, x1, y1, shade, shade, lit, lit);
         if (c.tab1 >= 0) {
@@ -80,7 +80,7 @@ Canvas expected_frame(const FrameCase& c, bool draw) {
             }
         }
     } else if (c.addin) {
-        const int outline = draw ? 10 : 2, shadow = draw ? 9 : 2;
+        const int outline = draw ? 10 : 0, shadow = draw ? 9 : 0;
         k.box(x0 - 1, y0 - 1, x1, y1, outline);
         k.line(x0, y0 + 16, x1, y0 + 16, outline);
         k.bar(x1 + 1, y0 + 4, x1 + 4, y1 + 4, shadow);
@@ -109,7 +109,7 @@ TEST(WindowFrame, EachStyleDrawsAndErasesItsRectangles) {
         draw_window_frame(c.col, c.row, c.width, c.height, 1);
         EXPECT_EQ(lit_pixels(), expected_frame(c, true).pixels()) << c.name;
         draw_window_frame(c.col, c.row, c.width, c.height, 0);
-        // Plain erases to the empty planes; the other styles leave the host's colour 2.
+        // Every style erases to the empty planes (no host screen: its background is blank).
         EXPECT_EQ(lit_pixels(), expected_frame(c, false).pixels()) << c.name;
     }
 }

@@ -49,7 +49,7 @@ void fill_bar(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t colour) {
 void draw_bevel_box(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t draw, int16_t inverted) {
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
-    int16_t top = 2, bottom = 2, left = 2, right = 2;
+    int16_t top = HOST_BACKGROUND, bottom = HOST_BACKGROUND, left = HOST_BACKGROUND, right = HOST_BACKGROUND;
     if (draw) {
         top = 9;
         bottom = 10;

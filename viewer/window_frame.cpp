@@ -39,8 +39,8 @@ void draw_host_frame(const FrameRect& r, int16_t draw) {
 }
 
 void draw_addin_frame(const FrameRect& r, int16_t draw) {
-    const int16_t outline = draw ? 10 : 2;
-    const int16_t shadow = draw ? 9 : 2;
+    const int16_t outline = draw ? 10 : HOST_BACKGROUND;
+    const int16_t shadow = draw ? 9 : HOST_BACKGROUND;
     draw_box(static_cast<int16_t>(r.x0 - 1), static_cast<int16_t>(r.y0 - 1), r.x1, r.y1, outline);
     draw_line(r.x0, static_cast<int16_t>(r.y0 + 16), r.x1, static_cast<int16_t>(r.y0 + 16), outline);
     fill_bar(static_cast<int16_t>(r.x1 + 1), static_cast<int16_t>(r.y0 + 4), static_cast<int16_t>(r.x1 + 4),
