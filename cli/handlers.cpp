@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "cli/help_screens.h"
 #include "cli/options.h"
 #include "cli/parser_state.h"
 #include "console/console.h"
@@ -216,7 +217,7 @@ int16_t handle_portrait(const char*) {
     window_to_stream = 1;
     print_text_table(portrait_table, 1);
     window_to_stream = 0;
-    wait_key();  // flushes the streams first
+    prompt_key();  // flushes the streams first
     clear_screen();
     exit_program(0);
 }

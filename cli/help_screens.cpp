@@ -1,5 +1,7 @@
 #include "cli/help_screens.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +16,15 @@
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
 
-int (*help_key_source)() = wait_key;
+int (*help_key_source)() = prompt_key;
+
+int prompt_key() {
+    if (!console_is_started() && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1) {
+        flush_standard_streams();
+        return 0x1B;
+    }
+    return wait_key();
+}
 
 namespace {
 

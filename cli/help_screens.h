@@ -7,8 +7,11 @@
 
 enum HelpKey : int16_t { key_show = 0, key_file = 1, key_pager = 2, key_end = 3 };
 
-// Where help_key takes its bytes; wait_key unless a test replaces it.
+// Where help_key takes its bytes; prompt_key unless a test replaces it.
 extern int (*help_key_source)();
+// The key a help screen or -Q waits for: wait_key, or ESC at once when the keys would come
+// from a terminal while the screen went to a file or a pipe, where nobody sees it.
+int prompt_key();
 
 // Shows the pages or the summary that help_request asks for and ends with status 0.
 [[noreturn]] void show_help();

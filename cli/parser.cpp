@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <memory>
 
 #include "cli/cli.h"
 #include "cli/help_screens.h"
+#include "cli/long_options.h"
 #include "cli/options.h"
 #include "cli/parser_state.h"
 #include "core/run_state.h"
@@ -94,10 +96,22 @@ int16_t collect_arguments(int argc, char** argv) {
     parser.ordinary_seen = 0;
     parser.help_request = 0;
     parser.console_help = 0;
+    parser.long_request = long_none;
+    parser.long_reason[0] = '\0';
+
+    // The long options first, wherever they stand: --as-of sets the today that -S and -M
+    // compare with. They are neither options of the table nor names, so -K and the ten
+    // names are counted among the other arguments alone.
+    const size_t count = argc > 0 ? static_cast<size_t>(argc) : 0;
+    const std::unique_ptr<bool[]> taken(new bool[count + 1]());
+    take_long_options(argc, argv, taken.get());
+    if (parser.long_request == long_fault) return 1;
+    if (parser.long_request != long_none) return 0;
+
     int16_t error = 0;
     for (int i = 1; i < argc; ++i) {
         char* arg = argv[i];
-        if (!arg) continue;
+        if (!arg || taken[static_cast<size_t>(i)]) continue;
         int16_t result;
         if (is_option(arg))
             result = dispatch_option(arg + 1);
@@ -115,6 +129,7 @@ int16_t collect_arguments(int argc, char** argv) {
 
 void parse_command_line(int argc, char** argv) {
     const int16_t error = collect_arguments(argc, argv);
+    if (parser.long_request != long_none) finish_long_request();
     if (parser.help_request != 0) show_help();
     if (error) show_error_screen(option_error, "");
 }

@@ -1,5 +1,9 @@
 #include "core/dates.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
 #include "viewer/clock.h"
 
 int16_t days_in_month(int16_t year, int16_t month) {
@@ -54,12 +58,106 @@ int16_t parse_date_field(const char* p, int year_digits, DateYMD& date) {
     return 0;
 }
 
+namespace {
+
+// The dates of calls met so far as year * 10000 + month * 100 + day. Readers of several
+// threads note them at once.
+constexpr int32_t NO_DATE = -1;
+std::atomic<int32_t> latest_counted{NO_DATE};
+std::atomic<int32_t> earliest_later{INT32_MAX};
+
+int32_t date_key(const DateYMD& d) { return d.year * 10000 + d.month * 100 + d.day; }
+
+DateYMD key_date(int32_t key) {
+    return DateYMD{static_cast<int16_t>(key / 10000), static_cast<int16_t>(key / 100 % 100),
+                   static_cast<int16_t>(key % 100)};
+}
+
+void note_latest(std::atomic<int32_t>& target, int32_t key) {
+    int32_t seen = target.load(std::memory_order_relaxed);
+    while (key > seen && !target.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+    }
+}
+
+void note_earliest(std::atomic<int32_t>& target, int32_t key) {
+    int32_t seen = target.load(std::memory_order_relaxed);
+    while (key < seen && !target.compare_exchange_weak(seen, key, std::memory_order_relaxed)) {
+    }
+}
+
+}  // namespace
+
+// A date that gets a slot is that of a line taken as a call: recognition looks the slot up
+// only once every other field of the line has passed.
 int16_t call_month_slot(const char* p) {
     DateYMD date;
     if (parse_date_field(p, 2, date) < 0 || normalise_year_month(date) < 0) return -1;
     const int16_t index = billing_month_index(date);
-    if (index > run.current_month || index < run.first_month) return -1;
+    if (index < run.first_month) return -1;
+    if (run.as_of_date.year != 0 && date_after(date, run.as_of_date)) {
+        note_earliest(earliest_later, date_key(date));
+        return -1;
+    }
+    if (index > run.current_month) return -1;
+    note_latest(latest_counted, date_key(date));
     return static_cast<int16_t>(index - run.first_month);
+}
+
+void forget_call_dates() {
+    latest_counted.store(NO_DATE, std::memory_order_relaxed);
+    earliest_later.store(INT32_MAX, std::memory_order_relaxed);
+}
+
+bool latest_counted_date(DateYMD& date) {
+    const int32_t key = latest_counted.load(std::memory_order_relaxed);
+    if (key == NO_DATE) return false;
+    date = key_date(key);
+    return true;
+}
+
+bool earliest_later_date(DateYMD& date) {
+    const int32_t key = earliest_later.load(std::memory_order_relaxed);
+    if (key == INT32_MAX) return false;
+    date = key_date(key);
+    return true;
+}
+
+bool date_after(const DateYMD& a, const DateYMD& b) {
+    if (a.year != b.year) return a.year > b.year;
+    if (a.month != b.month) return a.month > b.month;
+    return a.day > b.day;
+}
+
+AsOfParse parse_as_of_date(const char* text, DateYMD& date) {
+    const size_t length = std::strlen(text);
+    int32_t year, month, day;
+    if (length == 10 && text[4] == '-' && text[7] == '-') {
+        year = parse_digits(text, 4);
+        month = parse_digits(text + 5, 2);
+        day = parse_digits(text + 8, 2);
+    } else if (length == 6) {
+        year = parse_digits(text, 2);
+        month = parse_digits(text + 2, 2);
+        day = parse_digits(text + 4, 2);
+        if (year >= 0) year += year < 80 ? 2000 : 1900;
+    } else {
+        return AS_OF_NO_DATE;
+    }
+    if (year < 0 || month < 0 || day < 0) return AS_OF_NO_DATE;
+    if (month < 1 || month > 12 || day < 1) return AS_OF_NO_SUCH_DAY;
+    if (year < 1980 || year > 2079) return AS_OF_OUT_OF_RANGE;
+    if (day > days_in_month(static_cast<int16_t>(year), static_cast<int16_t>(month))) return AS_OF_NO_SUCH_DAY;
+    date = DateYMD{static_cast<int16_t>(year), static_cast<int16_t>(month), static_cast<int16_t>(day)};
+    return AS_OF_PARSED;
+}
+
+void apply_as_of(const DateYMD& date) {
+    run.as_of_date = date;
+    run.today.year = date.year;
+    run.today.month = date.month;
+    run.today.day = date.day;
+    run.days_in_current_month = days_in_month(date.year, date.month);
+    run.current_month = billing_month_index(run.today);
 }
 
 int32_t parse_number_field(const char*& cursor, int16_t& status) {

@@ -17,8 +17,23 @@ void read_today();
 int32_t parse_digits(const char* p, int n);
 // 0 with the date filled, or -1.
 int16_t parse_date_field(const char* p, int year_digits, DateYMD& date);
-// Month slot of the date field at p, or -1.
+// Month slot of the date field at p, or -1. With an as-of date in force, a later date is -1.
+// Notes the latest date given a slot, and the earliest refused for the as-of date alone.
 int16_t call_month_slot(const char* p);
+void forget_call_dates();
+// The latest date of a counted call; false when none was counted.
+bool latest_counted_date(DateYMD& date);
+// The earliest date of a call refused only for lying after the as-of date; false for none.
+bool earliest_later_date(DateYMD& date);
+
+// A date the user gives for today: YYYY-MM-DD, or YYMMDD (80-99 are 19xx, 00-79 20xx).
+enum AsOfParse : int16_t { AS_OF_PARSED = 0, AS_OF_NO_DATE = -1, AS_OF_NO_SUCH_DAY = -2, AS_OF_OUT_OF_RANGE = -3 };
+AsOfParse parse_as_of_date(const char* text, DateYMD& date);
+// Makes the date today's: today's date fields (the time of day stays the clock's),
+// days_in_current_month, current_month under the current closing_day, and as_of_date.
+void apply_as_of(const DateYMD& date);
+// a comes after b (years four-digit).
+bool date_after(const DateYMD& a, const DateYMD& b);
 
 enum NumberStatus : int16_t { NUMBER_COMMA = 0, NUMBER_EMPTY = 1, NUMBER_END = 2, NUMBER_INVALID = -1, NUMBER_TOO_LONG = -2 };
 // Reads one field of a comma-separated list; advances the cursor past the ending byte

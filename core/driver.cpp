@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -35,6 +36,47 @@ void copy_text(char* target, size_t capacity, const char* a, const char* b) {
     target[la + lb] = '\0';
 }
 
+// Ends a run whose --as-of cannot stand, with the terminal given back and the reason on
+// standard error; XUB.DAT is not written.
+[[noreturn]] void as_of_failure(const char* reason) {
+    leave_viewer();
+    stream_printf(std_err(), "xub: %s\n", reason);
+    exit_program(1);
+}
+
+// Once the logs are read: --as-of=last makes the last counted call's date today and ends the
+// table at its month; --as-of=DATE before every call is refused.
+void settle_as_of() {
+    char reason[160];
+    if (run.as_of == AS_OF_LAST) {
+        DateYMD last;
+        if (!latest_counted_date(last)) as_of_failure("--as-of=last: no call in the logs was counted");
+        apply_as_of(last);
+        run.month_count = static_cast<int16_t>(run.current_month - run.first_month + 1);
+        if (run.month_count < 1) run.month_count = 1;
+        run.report_last_month = static_cast<int16_t>(run.month_count - 1);
+    } else if (run.as_of == AS_OF_DATE && run.first_used_slot == 9999) {
+        DateYMD first;
+        if (!earliest_later_date(first)) return;
+        const DateYMD& d = run.as_of_date;
+        std::snprintf(reason, sizeof reason, "--as-of=%04d-%02d-%02d: before the first call in the logs (%04d-%02d-%02d)",
+                      d.year, d.month, d.day, first.year, first.month, first.day);
+        as_of_failure(reason);
+    }
+}
+
+// On a terminal: a report that runs on long past its last call was most likely meant to
+// end there.
+void hint_as_of_last() {
+    DateYMD last;
+    if (isatty(STDERR_FILENO) != 1 || !latest_counted_date(last)) return;
+    const int16_t index = billing_month_index(last);
+    if (run.current_month - index <= 12) return;
+    stream_printf(std_err(), "xub: the last call counted is in %04d-%02d; --as-of=last ends the report there\n",
+                  index / 12 + 1980, index % 12 + 1);
+    stream_flush(std_err());
+}
+
 }  // namespace
 
 void initialise_run(int argc, char** argv) {
@@ -45,6 +87,7 @@ void initialise_run(int argc, char** argv) {
     run.host_frame_style = 0;
     run.host_swap_sides = 0;
     read_today();
+    forget_call_dates();
 
     parse_command_line(argc, argv);
 
@@ -159,6 +202,7 @@ int run_main_flow() {
         close_log_file();
     }
     if (!any_opened) report_missing_file("");
+    settle_as_of();
 
     if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
 
@@ -175,6 +219,7 @@ int run_main_flow() {
         stream_flush(out);
     }
     write_history();
+    hint_as_of_last();
     release_run_tables();
     return 0;
 }

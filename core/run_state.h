@@ -91,6 +91,10 @@ constexpr int STORE_ROW_BYTES = 104;
 constexpr int16_t OUTPUT_VIEWER = 1;
 constexpr int16_t OUTPUT_TEXT = 2;
 
+constexpr int16_t AS_OF_TODAY = 0;
+constexpr int16_t AS_OF_DATE = 1;
+constexpr int16_t AS_OF_LAST = 2;
+
 struct RunState {
     // Settings changed by options.
     int16_t tariff_class = 0;
@@ -119,6 +123,10 @@ struct RunState {
     uint8_t host_colour = 36;
     int16_t host_frame_style = 0;
     int16_t host_swap_sides = 0;
+    // Long options (platform extensions).
+    int16_t as_of = AS_OF_TODAY;  // what stands for today: the clock, --as-of=DATE or --as-of=last
+    DateYMD as_of_date;           // the date in force for today; year 0 while none is
+    int16_t utf8_output = 0;      // --utf8
 
     // Derived at start.
     Timestamp today;
