@@ -214,11 +214,15 @@ const char* capability(const char* name, const char* fallback) {
 bool load_capabilities() {
     const char* name = std::getenv("TERM");
     if (!name || !*name || std::strcmp(name, "dumb") == 0) return false;
-    // terminfo is read once; its strings stay for the whole run.
+    // terminfo is read once for each terminal type; its strings stay until TERM changes.
     static int loaded = -1;  // -1 not yet, 0 no entry (ANSI forms), 1 loaded
-    if (loaded < 0) {
+    static std::string loaded_name;
+    if (loaded < 0 || loaded_name != name) {
+        TERMINAL* previous = cur_term;
         int err = 0;
         loaded = setupterm(nullptr, tty.out_fd, &err) == OK ? 1 : 0;
+        if (previous && cur_term != previous) del_curterm(previous);
+        loaded_name = name;
     }
     if (loaded == 0) {
         tty.caps = Capabilities{};
