@@ -108,12 +108,19 @@ same option-error
 press Enter
 expect 1 "Ver.1.11"
 same option-error-pager
+press -l x
+press -l x
+both wait_exit 1
 run_both -P2 -Z
 expect 4 "オプションエラー = -Z"
 same addin-option-error
+press -l x
+both wait_exit 1
 run_both -P1 NOSUCH.TEL
 expect 1 "ファイルがないよ = NOSUCH.TEL"
 same missing-file
+press -l x
+both wait_exit 1
 
 # Smaller than 80 x 24: the message, until the terminal is large enough again.
 WORK=$BASE/24
