@@ -185,6 +185,29 @@ TEST_F(TerminalOf, KeypadModeIsLeftForAChildAndEnteredAgain) {
     EXPECT_EQ(closed.find("\033[H\033[2J"), std::string::npos) << closed;  // the alternate screen is enough
 }
 
+TEST_F(TerminalOf, TheEntrysStandardAndExtendedKeyNamesAreLearned) {
+    open_as("xterm-256color", 25);
+    struct Case { const char* bytes; int code; int shift; } cases[] = {
+        {"\033OA", 0x148, 0},      // kcuu1
+        {"\033OH", 0x147, 0},      // khome
+        {"\033[1;2H", 0x177, 1},   // kHOM
+        {"\033[1;5A", 0x148, 2},   // kUP5, an extended name
+        {"\033[1;3D", 0x14B, 4},   // kLFT3
+        {"\033[6;5~", 0x151, 2},   // kNXT5
+        {"\033[15~", 0x13F, 0},    // kf5
+    };
+    for (const auto& c : cases) {
+        DecodedKey k;
+        size_t taken = 0;
+        ASSERT_TRUE(match_terminfo_key(reinterpret_cast<const unsigned char*>(c.bytes), std::strlen(c.bytes), true,
+                                       k, taken))
+            << c.bytes + 1;
+        EXPECT_EQ(k.code, c.code) << c.bytes + 1;
+        EXPECT_EQ(k.shift, c.shift) << c.bytes + 1;
+        EXPECT_EQ(taken, std::strlen(c.bytes)) << c.bytes + 1;
+    }
+}
+
 TEST_F(TerminalOf, TwentyFourRowsShowRowsOneToTwentyFour) {
     open_as("xterm-256color", 24);
     drain();
