@@ -2,40 +2,37 @@
 
 #include <iconv.h>
 
-namespace {
+#include "console/key_codes.h"
+#include "console/terminfo_keys.h"
 
-constexpr int16_t KEY_UP = 0x148, KEY_DOWN = 0x150, KEY_LEFT = 0x14B, KEY_RIGHT = 0x14D;
-constexpr int16_t KEY_HOME = 0x147, KEY_HELP = 0x14F, KEY_INS = 0x152, KEY_DEL = 0x153;
-constexpr int16_t KEY_ROLL_UP = 0x151, KEY_ROLL_DOWN = 0x149, KEY_F1 = 0x13B, KEY_SHIFT_F1 = 0x154;
-constexpr int16_t KEY_SHIFT_HOME = 0x177;
-constexpr size_t MAX_SEQUENCE = 32;
-
-// xterm modifier parameter (1 + bits: 1 shift, 2 alt, 4 ctrl) to the shift state.
 int16_t modifier_shift(int m) {
     if (m < 2) return 0;
     int bits = m - 1;
-    return static_cast<int16_t>(((bits & 1) ? 1 : 0) | ((bits & 4) ? 2 : 0) | ((bits & 2) ? 4 : 0));
+    return static_cast<int16_t>(((bits & 1) ? SHIFT_BIT : 0) | ((bits & 4) ? CTRL_BIT : 0) | ((bits & 2) ? GRPH_BIT : 0));
 }
 
-// Applies SHIFT to the keys that have their own shifted code.
 DecodedKey make_key(int16_t code, int16_t shift) {
-    if (shift & 1) {
-        if (code >= KEY_F1 && code <= KEY_F1 + 9) code = static_cast<int16_t>(code - KEY_F1 + KEY_SHIFT_F1);
-        if (code == KEY_HOME) code = KEY_SHIFT_HOME;
+    if (shift & SHIFT_BIT) {
+        if (code >= KEYCODE_F1 && code <= KEYCODE_F1 + 9) code = static_cast<int16_t>(code - KEYCODE_F1 + KEYCODE_SHIFT_F1);
+        if (code == KEYCODE_HOME) code = KEYCODE_SHIFT_HOME;
     }
     return DecodedKey{code, shift};
 }
 
+namespace {
+
+constexpr size_t MAX_SEQUENCE = 32;
+
 // Final byte of a cursor-style sequence (CSI or SS3) to its key; 0 = none.
 int16_t letter_key(unsigned char f) {
     switch (f) {
-    case 'A': return KEY_UP;
-    case 'B': return KEY_DOWN;
-    case 'C': return KEY_RIGHT;
-    case 'D': return KEY_LEFT;
-    case 'H': return KEY_HOME;
-    case 'F': return KEY_HELP;
-    case 'P': case 'Q': case 'R': case 'S': return static_cast<int16_t>(KEY_F1 + (f - 'P'));
+    case 'A': return KEYCODE_UP;
+    case 'B': return KEYCODE_DOWN;
+    case 'C': return KEYCODE_RIGHT;
+    case 'D': return KEYCODE_LEFT;
+    case 'H': return KEYCODE_HOME;
+    case 'F': return KEYCODE_HELP;
+    case 'P': case 'Q': case 'R': case 'S': return static_cast<int16_t>(KEYCODE_F1 + (f - 'P'));
     default: return 0;
     }
 }
@@ -44,22 +41,22 @@ int16_t letter_key(unsigned char f) {
 int16_t tilde_key(int n, int16_t& implied_shift) {
     implied_shift = 0;
     switch (n) {
-    case 1: case 7: return KEY_HOME;
-    case 4: case 8: return KEY_HELP;
-    case 2: return KEY_INS;
-    case 3: return KEY_DEL;
-    case 5: return KEY_ROLL_DOWN;
-    case 6: return KEY_ROLL_UP;
+    case 1: case 7: return KEYCODE_HOME;
+    case 4: case 8: return KEYCODE_HELP;
+    case 2: return KEYCODE_INS;
+    case 3: return KEYCODE_DEL;
+    case 5: return KEYCODE_ROLL_DOWN;
+    case 6: return KEYCODE_ROLL_UP;
     default: break;
     }
-    if (n >= 11 && n <= 15) return static_cast<int16_t>(KEY_F1 + n - 11);
-    if (n >= 17 && n <= 21) return static_cast<int16_t>(KEY_F1 + 5 + n - 17);
+    if (n >= 11 && n <= 15) return static_cast<int16_t>(KEYCODE_F1 + n - 11);
+    if (n >= 17 && n <= 21) return static_cast<int16_t>(KEYCODE_F1 + 5 + n - 17);
     // rxvt and the Linux console send SHIFT+F3 ... F10 as 25, 26, 28, 29, 31 ... 34.
     static const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < 8; ++i) {
         if (shifted[i] == n) {
             implied_shift = 1;
-            return static_cast<int16_t>(KEY_F1 + 2 + i);
+            return static_cast<int16_t>(KEYCODE_F1 + 2 + i);
         }
     }
     return 0;
@@ -89,7 +86,7 @@ size_t decode_csi(const unsigned char* b, size_t n, bool complete, DecodedKey& k
     key = DecodedKey{};
     if (n >= 3 && b[2] == '[') {  // Linux console F1-F5: ESC [ [ A ... E
         if (n < 4) return complete ? n : 0;
-        if (b[3] >= 'A' && b[3] <= 'E') key = DecodedKey{static_cast<int16_t>(KEY_F1 + (b[3] - 'A')), 0};
+        if (b[3] >= 'A' && b[3] <= 'E') key = DecodedKey{static_cast<int16_t>(KEYCODE_F1 + (b[3] - 'A')), 0};
         return 4;
     }
     size_t i = 2;
@@ -202,6 +199,8 @@ size_t decode_terminal_key(const unsigned char* b, size_t n, bool complete, bool
     key = DecodedKey{};
     if (n == 0) return 0;
     const unsigned char first = b[0];
+    size_t taken;
+    if (first < 0x20 && match_terminfo_key(b, n, complete, key, taken)) return taken;
     if (first == 0x1B) {
         if (n == 1) {
             if (!complete) return 0;

@@ -14,10 +14,12 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <initializer_list>
 
 #include "console/cell_view.h"
 #include "console/display_text.h"
 #include "console/layer_state.h"
+#include "console/terminfo_keys.h"
 #include "core/text_stream.h"
 
 // Last: terminfo defines many short macros.
@@ -42,7 +44,10 @@ struct Capabilities {
     const char* csr = "\033[%i%p1%d;%p2%dr";
     const char* ind = "\n";
     const char* ri = "\033M";
+    const char* smkx = "";  // keypad mode: the keys send the strings the description names
+    const char* rmkx = "";
     int colours = 8;
+    bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
 };
 
 struct Terminal {
@@ -60,6 +65,9 @@ struct Terminal {
 };
 
 Terminal tty;
+// The smallest terminal the full-screen modes take: the viewer and the help screens leave
+// the model's row 25 empty.
+constexpr int MIN_ROWS = SCREEN_ROWS - 1;
 InputSource stdin_source{0};
 InputSource tty_source;
 std::string out;  // the update being built
@@ -206,14 +214,19 @@ const char* capability(const char* name, const char* fallback) {
 bool load_capabilities() {
     const char* name = std::getenv("TERM");
     if (!name || !*name || std::strcmp(name, "dumb") == 0) return false;
-    // terminfo is read once; its strings stay for the whole run.
+    // terminfo is read once for each terminal type; its strings stay until TERM changes.
     static int loaded = -1;  // -1 not yet, 0 no entry (ANSI forms), 1 loaded
-    if (loaded < 0) {
+    static std::string loaded_name;
+    if (loaded < 0 || loaded_name != name) {
+        TERMINAL* previous = cur_term;
         int err = 0;
         loaded = setupterm(nullptr, tty.out_fd, &err) == OK ? 1 : 0;
+        if (previous && cur_term != previous) del_curterm(previous);
+        loaded_name = name;
     }
     if (loaded == 0) {
         tty.caps = Capabilities{};
+        forget_terminfo_keys();
         return true;
     }
     Capabilities c;
@@ -232,23 +245,29 @@ bool load_capabilities() {
     c.csr = capability("csr", "");
     c.ind = capability("ind", "\n");
     c.ri = capability("ri", "");
+    c.smkx = capability("smkx", "");
+    c.rmkx = capability("rmkx", "");
     c.colours = tigetnum("colors");
     if (c.colours < 0) c.colours = 0;
+    c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     tty.caps = c;
+    learn_terminfo_keys([](const char* name) -> const char* { return capability(name, nullptr); });
     return true;
 }
 
-// The byte string of a capability sequence, for the signal handlers.
-size_t prepare(char* target, size_t capacity, const char* a, const char* b, const char* c) {
+// The byte string of capability sequences, for the signal handlers.
+size_t prepare(char* target, size_t capacity, std::initializer_list<const char*> caps) {
     out.clear();
-    emit(a);
-    emit(b);
-    emit(c);
+    for (const char* cap : caps) emit(cap);
     size_t n = out.size() < capacity ? out.size() : capacity;
     std::memcpy(target, out.data(), n);
     out.clear();
     return n;
 }
+
+// How the full-screen mode ends: the alternate screen left, or on a terminal without one
+// the screen cleared, so that the shell's prompt starts on a fresh line.
+const char* leave_screen() { return *tty.caps.smcup ? tty.caps.rmcup : tty.caps.clear; }
 
 void query_size() {
     struct winsize ws {};
@@ -392,7 +411,8 @@ void full_clear() {
 void show_size_message() {
     full_clear();
     char text[160];
-    std::snprintf(text, sizeof text, "端末を 80×25 以上に広げてください (いまは %d×%d)", tty.cols, tty.rows);
+    std::snprintf(text, sizeof text, "端末を 80×24 以上に広げてください (いまは %d×%d。80×25 の画面の 1～24 行を表示します)",
+                  tty.cols, tty.rows);
     emit_move(0, 0);
     convert_for_display(text, std::strlen(text), out, true);
     pen.row = pen.col = -1;
@@ -431,9 +451,9 @@ bool terminal_open_on(int in_fd, int out_fd) {
     make_raw(raw);
     tcsetattr(tty.in_fd, TCSADRAIN, &raw);
 
-    leave_length = prepare(leave_bytes, sizeof leave_bytes, tty.caps.sgr0, tty.caps.cnorm, tty.caps.rmcup);
-    enter_length = prepare(enter_bytes, sizeof enter_bytes, tty.caps.smcup, tty.caps.civis, nullptr);
-    handed_leave_length = prepare(handed_leave_bytes, sizeof handed_leave_bytes, tty.caps.sgr0, tty.caps.cnorm, nullptr);
+    leave_length = prepare(leave_bytes, sizeof leave_bytes, {tty.caps.sgr0, tty.caps.cnorm, tty.caps.rmkx, leave_screen()});
+    enter_length = prepare(enter_bytes, sizeof enter_bytes, {tty.caps.smcup, tty.caps.smkx, tty.caps.civis});
+    handed_leave_length = prepare(handed_leave_bytes, sizeof handed_leave_bytes, {tty.caps.sgr0, tty.caps.cnorm});
     handed_over = 0;
     tty.open = true;
     install_handlers();
@@ -450,6 +470,7 @@ bool terminal_open_on(int in_fd, int out_fd) {
 
     out.clear();
     emit(tty.caps.smcup);
+    emit(tty.caps.smkx);
     emit(tty.caps.civis);
     tty.shown_cursor_kind = 0;
     query_size();
@@ -465,7 +486,11 @@ void terminal_close() {
     out.clear();
     emit(tty.caps.sgr0);
     emit(tty.caps.cnorm);
-    if (!handed_over) emit(tty.caps.rmcup);  // a child has it off the alternate screen already
+    // A child has it off the alternate screen and out of keypad mode already.
+    if (!handed_over) {
+        emit(tty.caps.rmkx);
+        emit(leave_screen());
+    }
     flush_out();
     tty.open = false;
     handed_over = 0;
@@ -487,12 +512,13 @@ bool terminal_is_open() { return tty.open; }
 bool terminal_hand_over() {
     if (!tty.open || handed_over) return false;
     flush_standard_streams();
-    // As curses' endwin: the cursor to the last row, attributes reset, the cursor shown, the
-    // alternate screen left; nothing is cleared.
+    // As curses' endwin: the cursor to the last row, attributes reset, the cursor shown, keypad
+    // mode and the alternate screen left; nothing is cleared.
     out.clear();
     emit_move(tty.rows - 1, 0);
     emit(tty.caps.sgr0);
     emit(tty.caps.cnorm);
+    emit(tty.caps.rmkx);
     emit(tty.caps.rmcup);
     flush_out();
     handed_over = 1;
@@ -509,6 +535,7 @@ void terminal_take_back() {
     }
     out.clear();
     emit(tty.caps.smcup);
+    emit(tty.caps.smkx);
     emit(tty.caps.civis);
     flush_out();
     handed_over = 0;
@@ -550,20 +577,20 @@ void forget_row(int row) {
 
 // When a block of rows shows what other rows showed before (the table scrolled), the
 // terminal moves them itself: one scroll instead of every cell.
-void scroll_moved_rows() {
+void scroll_moved_rows(int rows) {
     if (!*tty.caps.csr || !*tty.caps.ri) return;
     int best_benefit = 1, best_shift = 0, best_first = 0, best_last = 0;
     for (int shift = -12; shift <= 12; ++shift) {
         if (shift == 0) continue;
         int r = 0;
-        while (r < SCREEN_ROWS) {
-            if (r + shift < 0 || r + shift >= SCREEN_ROWS || !rows_equal(r, r + shift)) {
+        while (r < rows) {
+            if (r + shift < 0 || r + shift >= rows || !rows_equal(r, r + shift)) {
                 ++r;
                 continue;
             }
             const int first = r;
             int benefit = 0;
-            while (r < SCREEN_ROWS && r + shift >= 0 && r + shift < SCREEN_ROWS && rows_equal(r, r + shift)) {
+            while (r < rows && r + shift >= 0 && r + shift < rows && rows_equal(r, r + shift)) {
                 if (!rows_equal(r, r)) ++benefit;
                 ++r;
             }
@@ -612,26 +639,33 @@ void terminal_present(const ConsoleModel& model, int16_t cursor_kind, int16_t cu
         tty.too_small_shown = false;
         tty.shown_cursor_kind = -1;
     }
-    if (tty.rows < SCREEN_ROWS || tty.cols < SCREEN_COLS) {
+    if (tty.rows < MIN_ROWS || tty.cols < SCREEN_COLS) {
         if (!tty.too_small_shown) show_size_message();
         flush_out();
         return;
     }
+    // On a terminal of 24 rows the model's last row is not shown.
+    const int rows = tty.rows < SCREEN_ROWS ? tty.rows : SCREEN_ROWS;
+    // The terminal's bottom-right cell, when writing it would scroll the screen.
+    const int unsafe_cell = tty.caps.last_cell_scrolls && rows == tty.rows && tty.cols == SCREEN_COLS
+                                ? rows * SCREEN_COLS - 1
+                                : -1;
     if (tty.too_small_shown || !tty.shadow_valid) {
         full_clear();
         tty.too_small_shown = false;
     }
     const bool all = !tty.shadow_valid;
-    for (int r = 0; r < SCREEN_ROWS; ++r)
+    for (int r = 0; r < rows; ++r)
         for (int c = 0; c < SCREEN_COLS; ++c) frame[r * SCREEN_COLS + c] = cell_glyph(model, r, c);
-    if (!all) scroll_moved_rows();
-    for (int r = 0; r < SCREEN_ROWS; ++r) {
+    if (!all) scroll_moved_rows(rows);
+    for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < SCREEN_COLS; ++c) {
             const int i = r * SCREEN_COLS + c;
             const CellGlyph& g = frame[i];
             if (g.kind == cell_wide_left) {
                 const CellGlyph& right = frame[i + 1];
-                if (all || !(tty.shadow[i] == g) || !(tty.shadow[i + 1] == right)) draw_glyph(r, c, g);
+                const bool changed = all || !(tty.shadow[i] == g) || !(tty.shadow[i + 1] == right);
+                if (changed && i + 1 != unsafe_cell) draw_glyph(r, c, g);
                 tty.shadow[i] = g;
                 tty.shadow[i + 1] = right;
                 ++c;
@@ -639,7 +673,7 @@ void terminal_present(const ConsoleModel& model, int16_t cursor_kind, int16_t cu
             }
             // A blank cell after a full clear needs nothing sent.
             const bool plain_blank = g.kind == cell_single && g.ch == U' ' && g.bg == 0;
-            if (all ? !plain_blank : !(tty.shadow[i] == g)) draw_glyph(r, c, g);
+            if ((all ? !plain_blank : !(tty.shadow[i] == g)) && i != unsafe_cell) draw_glyph(r, c, g);
             tty.shadow[i] = g;
         }
     }
@@ -649,7 +683,7 @@ void terminal_present(const ConsoleModel& model, int16_t cursor_kind, int16_t cu
         if (cursor_kind == 1) emit(tty.caps.cvvis);
         tty.shown_cursor_kind = cursor_kind;
     }
-    if (cursor_kind != 0 && cursor_row >= 1 && cursor_row <= SCREEN_ROWS && cursor_col >= 1 &&
+    if (cursor_kind != 0 && cursor_row >= 1 && cursor_row <= rows && cursor_col >= 1 &&
         cursor_col <= SCREEN_COLS)
         move_to(cursor_row - 1, cursor_col - 1);
     flush_out();

@@ -239,7 +239,7 @@ void cursor_form(int16_t kind) {
 void screen_start() {
     if (!layer.headless && !terminal_open()) {
         // A full-screen mode was asked for and there is no terminal to show it on.
-        stream_puts(std_err(), "【XUB】 端末を開けません (全画面表示には 80×25 以上の端末が必要です。-P0 で標準出力へ)\n");
+        stream_puts(std_err(), "【XUB】 端末を開けません (全画面表示には 80×24 以上の端末が必要です。-P0 で標準出力へ)\n");
         exit_program(1);
     }
     layer.cur_colour = -1;
