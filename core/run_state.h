@@ -119,6 +119,8 @@ struct RunState {
     uint8_t host_colour = 36;
     int16_t host_frame_style = 0;
     int16_t host_swap_sides = 0;
+    // --utf8: standard output, standard error, XUB.OUT and XUB.HLP get UTF-8 with LF line ends.
+    int16_t utf8_output = 0;
 
     // Derived at start.
     Timestamp today;
