@@ -13,14 +13,13 @@ constexpr size_t SEGMENT_BYTES = 4096;
 
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
-// Where a character cut by the end of raw starts, or raw.size() when none is.
-size_t cut_character(const std::string& raw) {
-    const size_t n = raw.size();
+// Where a UTF-8 character cut by the end of the text starts, or n when none is.
+size_t cut_character(const char* text, size_t n) {
     for (size_t k = 1; k <= 3 && k <= n; ++k) {
-        const auto b = static_cast<unsigned char>(raw[n - k]);
+        const auto b = static_cast<unsigned char>(text[n - k]);
         if (b < 0x80) return n;
         if (b >= 0xC0) {
-            const char* start = raw.data() + n - k;
+            const char* start = text + n - k;
             const bool cut = utf8_sequence_length(start, k) == 0 && is_valid_utf8(start, k, true);
             return cut ? n - k : n;
         }
@@ -36,7 +35,7 @@ void convert_more(LineSource& in, LineConversion& cv) {
         if (cv.raw.compare(0, 3, BYTE_ORDER_MARK) == 0) cv.raw.erase(0, 3);
     }
     const bool line_ended = !cv.raw.empty() && cv.raw.back() == '\n';
-    const size_t take = line_ended || cv.at_end ? cv.raw.size() : cut_character(cv.raw);
+    const size_t take = line_ended || cv.at_end ? cv.raw.size() : cut_character(cv.raw.data(), cv.raw.size());
     const size_t from = cv.marks.size();
     utf8_to_cp932(cv.raw.data(), take, cv.text, &cv.marks);
     for (size_t k = from; k < cv.marks.size(); ++k) cv.marks[k] += 1;  // a mark's last byte
@@ -67,7 +66,12 @@ bool is_valid_shift_jis(const char* text, size_t n, bool cut) {
 bool sample_is_utf8(const char* sample, size_t n, bool cut) {
     if (!has_non_ascii(sample, n) || !is_valid_utf8(sample, n, cut)) return false;
     if (n >= 3 && std::memcmp(sample, BYTE_ORDER_MARK, 3) == 0) return true;
-    return !is_valid_shift_jis(sample, n, cut);
+    if (!is_valid_shift_jis(sample, n, cut)) return true;
+    // Both readings hold (UTF-8 Japanese often pairs up as Shift-JIS): UTF-8 when every
+    // character has a CP932 form, as in a log converted from one. Shift-JIS misread as UTF-8
+    // gives characters that CP932 lacks.
+    std::string cp932;
+    return utf8_to_cp932(sample, cut ? cut_character(sample, n) : n, cp932);
 }
 
 void conversion_reset(LineConversion& cv) {

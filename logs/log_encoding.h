@@ -16,9 +16,10 @@ constexpr size_t ENCODING_SAMPLE_BYTES = 64 * 1024;
 // With `cut` the text may end on a lead byte.
 bool is_valid_shift_jis(const char* text, size_t n, bool cut);
 
-// True when the sample (a log's first bytes, up to a Ctrl-Z) is to be read as UTF-8: its bytes
-// of 0x80 and above are valid UTF-8 and not valid Shift-JIS, or it is valid UTF-8 that starts
-// with a byte-order mark. `cut`: the log goes on after the sample.
+// True when the sample (a log's first bytes, up to a Ctrl-Z) is to be read as UTF-8: it holds
+// bytes of 0x80 and above and is valid UTF-8, and it is not valid Shift-JIS, starts with a
+// byte-order mark, or has a CP932 form for every character. `cut`: the log goes on after the
+// sample.
 bool sample_is_utf8(const char* sample, size_t n, bool cut);
 
 // The state of a converted log between pieces.
