@@ -36,9 +36,13 @@ void convert_more(LineSource& in, LineConversion& cv) {
     }
     const bool line_ended = !cv.raw.empty() && cv.raw.back() == '\n';
     const size_t take = line_ended || cv.at_end ? cv.raw.size() : cut_character(cv.raw.data(), cv.raw.size());
-    const size_t from = cv.marks.size();
-    utf8_to_cp932(cv.raw.data(), take, cv.text, &cv.marks);
-    for (size_t k = from; k < cv.marks.size(); ++k) cv.marks[k] += 1;  // a mark's last byte
+    if (!has_non_ascii(cv.raw.data(), take)) {
+        cv.text.append(cv.raw, 0, take);
+    } else {
+        const size_t from = cv.marks.size();
+        utf8_to_cp932(cv.raw.data(), take, cv.text, &cv.marks);
+        for (size_t k = from; k < cv.marks.size(); ++k) cv.marks[k] += 1;  // a mark's last byte
+    }
     cv.raw.erase(0, take);
 }
 

@@ -357,17 +357,19 @@ size_t source_read_line_bytes(LineSource& in, std::string& out, size_t most) {
     size_t got = 0;
     while (got < most) {
         if (in.pos == in.len && !refill(in)) break;
-        const unsigned char* p = in.buffer + in.pos;
-        const size_t avail = in.len - in.pos < most - got ? in.len - in.pos : most - got;
-        size_t k = 0;
-        while (k < avail && p[k] != '\n' && p[k] != '\r' && p[k] != CTRL_Z) ++k;
-        out.append(reinterpret_cast<const char*>(p), k);
-        got += k;
-        in.pos += k;
-        if (k == avail) continue;
-        const unsigned char c = p[k];
-        ++in.pos;
+        size_t s = next_stop(in, in.pos);
+        if (s - in.pos > most - got) s = in.pos + (most - got);
+        out.append(reinterpret_cast<const char*>(in.buffer + in.pos), s - in.pos);
+        got += s - in.pos;
+        in.pos = s;
+        if (s == in.len || got == most) continue;
+        const unsigned char c = in.buffer[in.pos++];
         if (c == '\r') continue;
+        if (c == 0) {
+            out += '\0';
+            ++got;
+            continue;
+        }
         if (c == CTRL_Z) {
             in.ended = true;
             in.cut_short = true;
