@@ -8,7 +8,7 @@
 
 namespace {
 
-// UTF-8 is converted in segments of at most this many bytes; a line ends one sooner.
+// UTF-8 is converted a segment at a time: up to the end of a line, at most this many bytes.
 constexpr size_t SEGMENT_BYTES = 4096;
 
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
