@@ -1,9 +1,11 @@
 #include <cstring>
+#include <string>
 
 #include "cli/help_screens.h"
 #include "cli/options.h"
 #include "cli/parser_state.h"
 #include "console/console.h"
+#include "core/cp932.h"
 #include "core/dates.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
@@ -59,7 +61,9 @@ int16_t handle_pager(const char* t) {
 
 int16_t handle_columns(const char* t) {
     if (run.format_count >= MAX_FORMATS) return FAULTY;
-    const char* cursor = t;
+    std::string text;
+    if (!command_line_text(t, text)) return FAULTY;
+    const char* cursor = text.c_str();
     int16_t status = 0;
     const int32_t n1 = parse_number_field(cursor, status);
     if (status != NUMBER_COMMA || n1 < 1) return FAULTY;
@@ -95,7 +99,9 @@ int16_t handle_columns(const char* t) {
 
 int16_t handle_format(const char* t) {
     if (run.all_formats) return ACCEPTED;
-    const char* cursor = t;
+    std::string text;
+    if (!command_line_text(t, text)) return FAULTY;
+    const char* cursor = text.c_str();
     int16_t status = 0;
     const int32_t n = parse_number_field(cursor, status);
     if (status == NUMBER_EMPTY) {
@@ -122,9 +128,11 @@ int16_t handle_access_point(const char* t) {
         return FAULTY;
     const int32_t c = parse_number_field(cursor, status);
     if (status != NUMBER_COMMA) return FAULTY;
-    // The text is the rest after the comma that ended the column, commas included.
-    const char* s = cursor;
-    const size_t length = std::strlen(s);
+    // The text is the rest after the comma that ended the column, commas included, as it
+    // is compared with the log lines.
+    std::string text;
+    if (!command_line_text(cursor, text)) return FAULTY;
+    const size_t length = text.size();
     if ((n != 0 && n != 1) || c < 1 || length == 0 || length > ACCESS_TEXT_CAPACITY) return FAULTY;
 
     const TariffClass& row = tariff_classes[run.tariff_class];
@@ -139,7 +147,7 @@ int16_t handle_access_point(const char* t) {
         if (is_adjacent_class()) ++run.ap_own_count;
     }
     ap.column = low16(c - 1);
-    std::memcpy(ap.text, s, length + 1);
+    std::memcpy(ap.text, text.c_str(), length + 1);
     ++run.access_point_count;
     return ACCEPTED;
 }

@@ -4,11 +4,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "cli/help_tables.h"
 #include "cli/parser_state.h"
 #include "console/console.h"
 #include "console/display_text.h"
+#include "core/cp932.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "report/fatal.h"
@@ -160,9 +162,11 @@ void render_help(int16_t first_page, bool to_file, SummaryKind kind) {
             char message[BAD_ARGS_CAPACITY + 128];
             if (p == SUMMARY_PAGE && i == 0) {
                 if ((kind == option_error || kind == missing_file) && !to_file) {
+                    std::string shown;  // arguments typed on a UTF-8 terminal, in CP932
+                    command_line_text(parser.bad_args, shown);
                     std::snprintf(message, sizeof message,
                                   kind == option_error ? "オプションエラー = %-43s%s" : "ファイルがないよ = %-43s%s",
-                                  parser.bad_args, run.addin_layout ? "" : "                 ");
+                                  shown.c_str(), run.addin_layout ? "" : "                 ");
                     message[cut_length(message, SUMMARY_WIDTH)] = '\0';
                     text = message;
                     is_message = true;

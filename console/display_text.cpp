@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/cp932.h"
+
 namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
@@ -70,10 +72,7 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-bool terminal_is_utf8() {
-    const char* cs = nl_langinfo(CODESET);
-    return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
-}
+bool terminal_is_utf8() { return locale_is_utf8(); }
 
 char32_t sjis_code_point(unsigned char lead, unsigned char trail) {
     if (!is_sjis_lead(lead)) {
@@ -103,8 +102,9 @@ char32_t sjis_code_point(unsigned char lead, unsigned char trail) {
     return slot;
 }
 
-size_t convert_for_display(const char* data, size_t n, std::string& out, bool final) {
-    const bool utf8 = terminal_is_utf8();
+namespace {
+
+size_t convert(const char* data, size_t n, std::string& out, bool final, bool utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     size_t i = 0;
     while (i < n) {
@@ -144,4 +144,14 @@ size_t convert_for_display(const char* data, size_t n, std::string& out, bool fi
             append_locale(out, c);
     }
     return i;
+}
+
+}  // namespace
+
+size_t convert_for_display(const char* data, size_t n, std::string& out, bool final) {
+    return convert(data, n, out, final, terminal_is_utf8());
+}
+
+size_t convert_to_utf8(const char* data, size_t n, std::string& out, bool final) {
+    return convert(data, n, out, final, true);
 }

@@ -12,6 +12,8 @@ bool terminal_is_utf8();
 // bytes that are no valid Shift-JIS become a visible replacement. Returns the number
 // of bytes consumed: a trailing lead byte is left unconsumed unless `final` is set.
 size_t convert_for_display(const char* data, size_t n, std::string& out, bool final);
+// The same conversion, to UTF-8 whatever the locale's codeset.
+size_t convert_to_utf8(const char* data, size_t n, std::string& out, bool final);
 
 // Appends the UTF-8 bytes of a code point.
 void append_utf8(std::string& out, char32_t c);

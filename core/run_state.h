@@ -126,7 +126,8 @@ struct RunState {
     // Long options (platform extensions).
     int16_t as_of = AS_OF_TODAY;  // what stands for today: the clock, --as-of=DATE or --as-of=last
     DateYMD as_of_date;           // the date in force for today; year 0 while none is
-    int16_t utf8_output = 0;      // --utf8
+    // --utf8: standard output, standard error, XUB.OUT and XUB.HLP get UTF-8 with LF line ends.
+    int16_t utf8_output = 0;
 
     // Derived at start.
     Timestamp today;

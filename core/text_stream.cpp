@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/display_text.h"
+#include "core/run_state.h"
 #include "report/fatal.h"
 
 namespace {
@@ -25,7 +26,7 @@ void mark_failed(TextStream& s) {
     }
 }
 
-// Writes the buffer out, keeping a trailing incomplete character of a terminal stream.
+// Writes the buffer out, keeping a trailing incomplete character of a converted stream.
 void drain(TextStream& s, bool final) {
     if (s.used == 0 || s.fd < 0) return;
     if (s.failed) {
@@ -34,9 +35,10 @@ void drain(TextStream& s, bool final) {
     }
     size_t done = s.used;
     bool ok;
-    if (s.terminal) {
+    if (run.utf8_output || s.terminal) {
         std::string shown;
-        done = convert_for_display(s.buffer, s.used, shown, final);
+        done = run.utf8_output ? convert_to_utf8(s.buffer, s.used, shown, final)
+                               : convert_for_display(s.buffer, s.used, shown, final);
         ok = write_all(s.fd, shown.data(), shown.size());
     } else {
         ok = write_all(s.fd, s.buffer, s.used);
@@ -118,7 +120,7 @@ bool stream_create_file(TextStream& s, const char* path) {
     int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     s.fd = fd;
-    s.crlf = true;
+    s.crlf = run.utf8_output == 0;  // UTF-8 files get the line ends of this system
     s.terminal = false;
     s.failed = false;
     s.fatal_on_failure = false;

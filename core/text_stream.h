@@ -8,6 +8,7 @@ struct TextStream {
     int fd = -1;
     bool crlf = false;       // "\n" is written as CR LF (files the program creates)
     bool terminal = false;   // bytes are converted for display on a terminal
+                             // (with run.utf8_output every stream is converted to UTF-8)
     bool failed = false;     // a write or flush failed
     bool fatal_on_failure = false;  // a failure ends the run with fatal error (2, 2)
     bool owns_fd = false;
@@ -28,7 +29,8 @@ void stream_puts(TextStream& s, const char* text);
 void stream_fill(TextStream& s, char c, int count);
 // False when the stream has failed.
 bool stream_flush(TextStream& s);
-// Creates or truncates a DOS text file (CR LF line ends). False when it cannot be created.
+// Creates or truncates a DOS text file (CR LF line ends; LF with run.utf8_output). False
+// when it cannot be created.
 bool stream_create_file(TextStream& s, const char* path);
 // Flushes and closes a file stream; false when anything failed.
 bool stream_close(TextStream& s);

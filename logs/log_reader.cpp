@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "core/wrap.h"
 #include "logs/line_hint.h"
 #include "logs/line_source.h"
+#include "logs/log_encoding.h"
 #include "report/fatal.h"
 
 namespace {
@@ -26,6 +28,21 @@ constexpr size_t NO_BLOCK = ~size_t{0};
 
 // The open log file.
 LineSource input;
+
+// The open log is UTF-8, read through `conversion`; its encoding has been judged.
+bool converting = false;
+bool judged = false;
+LineConversion conversion;
+
+// The first bytes of the open log: the sample its encoding is judged by. Of a file that
+// cannot be read twice (a pipe) they are read ahead, and a source started on it takes them.
+struct ReadAhead {
+    int fd = -1;        // the file read ahead, -1 when none is
+    size_t len = 0;
+    bool ended = false;  // the file ended within them
+    char data[ENCODING_SAMPLE_BYTES];
+};
+ReadAhead ahead;
 
 // Opens a regular file (or anything readable that is no directory); -1 otherwise.
 int open_readable(const char* path) {
@@ -277,11 +294,94 @@ void reset(LineSource& s, int fd, char* line, LineHint* hint) {
     hint->valid = false;
 }
 
+// Reads the sample of the open log. Of a regular file up to ENCODING_SAMPLE_BYTES; of
+// anything else what one read gives and what follows at once, so that a slow writer is not
+// waited for.
+void read_sample(int fd) {
+    ahead.fd = -1;
+    ahead.len = 0;
+    ahead.ended = false;
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ahead.len < sizeof ahead.data) {
+        char* into = ahead.data + ahead.len;
+        const size_t room = sizeof ahead.data - ahead.len;
+        ssize_t n;
+        do {
+            n = regular ? ::pread(fd, into, room, static_cast<off_t>(ahead.len)) : ::read(fd, into, room);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            if (!regular) fatal_error(2, 1);
+            break;  // the reader meets the error again
+        }
+        if (n == 0) {
+            ahead.ended = true;
+            break;
+        }
+        ahead.len += static_cast<size_t>(n);
+        if (!regular) {
+            pollfd more{fd, POLLIN, 0};
+            if (::poll(&more, 1, 0) != 1) break;
+        }
+    }
+    if (!regular) ahead.fd = fd;
+}
+
+// Judges the open log by its sample, once, before its first bytes are read: read as UTF-8 or
+// as it is.
+void judge_encoding() {
+    if (judged || input.fd < 0) return;
+    judged = true;
+    read_sample(input.fd);
+    const void* eof = std::memchr(ahead.data, CTRL_Z, ahead.len);
+    const size_t n = eof ? static_cast<size_t>(static_cast<const char*>(eof) - ahead.data) : ahead.len;
+    converting = sample_is_utf8(ahead.data, n, !eof && !ahead.ended);
+    source_start(input, input.fd, run.line, &line_hint);  // the sample read ahead comes first
+}
+
 }  // namespace
 
 LineHint line_hint;
+bool line_unconvertible = false;
 
-void source_start(LineSource& s, int fd, char* line, LineHint* hint) { reset(s, fd, line, hint); }
+void source_start(LineSource& s, int fd, char* line, LineHint* hint) {
+    reset(s, fd, line, hint);
+    if (fd < 0 || fd != ahead.fd) return;
+    std::memcpy(s.buffer, ahead.data, ahead.len);
+    s.len = ahead.len;
+    std::memset(s.buffer + s.len, 0, 64);
+    s.ended = ahead.ended;
+}
+
+size_t source_read_line_bytes(LineSource& in, std::string& out, size_t most) {
+    size_t got = 0;
+    while (got < most) {
+        if (in.pos == in.len && !refill(in)) break;
+        size_t s = next_stop(in, in.pos);
+        if (s - in.pos > most - got) s = in.pos + (most - got);
+        out.append(reinterpret_cast<const char*>(in.buffer + in.pos), s - in.pos);
+        got += s - in.pos;
+        in.pos = s;
+        if (s == in.len || got == most) continue;
+        const unsigned char c = in.buffer[in.pos++];
+        if (c == '\r') continue;
+        if (c == 0) {
+            out += '\0';
+            ++got;
+            continue;
+        }
+        if (c == CTRL_Z) {
+            in.ended = true;
+            in.cut_short = true;
+            in.pos = in.len;
+            break;
+        }
+        out += '\n';
+        ++got;
+        break;
+    }
+    return got;
+}
 
 void source_start_range(LineSource& s, int fd, int64_t from, int64_t limit, char* line, LineHint* hint) {
     reset(s, fd, line, hint);
@@ -307,15 +407,30 @@ bool open_log_file(int16_t i) {
         return false;
     }
     entry.found = 1;
+    converting = judged = false;
+    ahead.fd = -1;
     source_start(input, fd, run.line, &line_hint);
+    conversion_reset(conversion);
+    line_unconvertible = false;
     return true;
 }
 
 int log_file_descriptor() { return input.fd; }
 
+bool log_file_converted() {
+    judge_encoding();
+    return converting;
+}
+
 bool read_log_line() {
+    if (!judged) judge_encoding();
     for (;;) {
-        if (read_piece(input) == 0) return false;
+        if (converting) {
+            line_hint.valid = false;
+            if (read_converted_piece(input, conversion, line_unconvertible) == 0) return false;
+        } else if (read_piece(input) == 0) {
+            return false;
+        }
         run.line_number = add32(run.line_number, 1);
         if (run.line[0] != '\n') return true;
     }
@@ -323,6 +438,10 @@ bool read_log_line() {
 
 void close_log_file() {
     line_hint.valid = false;
+    line_unconvertible = false;
+    converting = judged = false;
+    conversion_reset(conversion);
+    ahead.fd = -1;
     if (input.fd >= 0) ::close(input.fd);
     input.fd = -1;
     input.pos = 0;

@@ -6,8 +6,14 @@
 // Opens log_files[i]; true when opened, false when it is to be skipped. A named file
 // that cannot be opened shows the missing-file screen (the program ends).
 bool open_log_file(int16_t i);
-// Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end.
+// Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end. A log
+// converted to UTF-8 is read as its CP932 equivalent.
 bool read_log_line();
+// The open log is read as the CP932 equivalent of its UTF-8.
+bool log_file_converted();
+// The piece read_log_line just delivered holds a character without a CP932 form: it is no
+// record.
+extern bool line_unconvertible;
 void close_log_file();
 // The open log file's descriptor, -1 when none is open.
 int log_file_descriptor();

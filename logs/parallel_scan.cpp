@@ -381,8 +381,9 @@ void parallel_scan_limits(int parts, int64_t min_part) {
 }
 
 bool scan_log_file() {
-    // Listed lines and the step-by-step display need the lines in their order.
-    if (run.listing || (run.trace && run.viewer_on) || !run.month_table) return false;
+    // Listed lines and the step-by-step display need the lines in their order; a log
+    // converted to UTF-8 is read line by line through its conversion.
+    if (run.listing || (run.trace && run.viewer_on) || !run.month_table || log_file_converted()) return false;
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;
     const int fd = log_file_descriptor();

@@ -1,7 +1,9 @@
 #include "report/listings.h"
 
 #include <cstring>
+#include <string>
 
+#include "core/cp932.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "viewer/windows.h"
@@ -14,10 +16,11 @@ void list_excluded_line(int32_t n) {
         stream_puts(out, "ファイル名　行No: 内容\n");
         run.excluded_header_pending = 0;
     }
-    const char* path = run.current_log_path ? run.current_log_path : "";
+    std::string path;  // a name typed on a UTF-8 terminal, in CP932
+    command_line_text(run.current_log_path ? run.current_log_path : "", path);
     // The reader keeps the line feed; a piece cut at 100 bytes, or a last line, has none.
     const size_t length = strnlen(run.line, sizeof run.line);
-    stream_printf(out, "%-12s %3d: ", path, static_cast<int>(n));
+    stream_printf(out, "%-12s %3d: ", path.c_str(), static_cast<int>(n));
     stream_write(out, run.line, length);
     if (length == 0 || run.line[length - 1] != '\n') stream_puts(out, "\n");
 }

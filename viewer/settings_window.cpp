@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "core/cp932.h"
 #include "core/run_state.h"
 #include "report/evaluation.h"
 #include "viewer/popup_window.h"
@@ -73,8 +75,10 @@ void add_formats() {
 void add_files() {
     for (int16_t i = 0; i < run.log_file_count && i < MAX_LOG_FILES; ++i) {
         const LogFileEntry& file = run.log_files[i];
+        std::string path;  // a name typed on a UTF-8 terminal, in CP932
+        command_line_text(file.path, path);
         char text[64];
-        std::snprintf(text, sizeof text, " %-29s", path_tail(file.path, 29));
+        std::snprintf(text, sizeof text, " %-29s", path_tail(path.c_str(), 29));
         add_piece(file.found == 1 ? 37 : 31, 0, text);
         if (i % 2 == 1) add_blank_line();
     }

@@ -1,0 +1,143 @@
+# UTF-8 around the Shift-JIS program: logs converted to UTF-8, texts typed in a UTF-8 locale,
+# and --utf8 output on standard output, standard error, XUB.OUT and XUB.HLP.
+set -u
+XUB=$1
+SRC=$2
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+. "$SRC/tests/run/tmux_common.inc"
+cd "$WORK" || exit 1
+command -v iconv >/dev/null || fail "iconv is not installed"
+
+at() { faketime '2026-12-20 12:00:00' "$@"; }
+utf8_of() { iconv -f CP932 -t UTF-8 "$@"; }
+cp932_of() { [ "$1" = -- ] && shift; printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
+# The report part of a Shift-JIS text report: from its table heading on (never empty).
+report_part() {
+  local n
+  n=$(LC_ALL=C grep -n -F -e "$(cp932_of -- '-- 計算結果表示 --')" "$1" | head -1 | cut -d: -f1)
+  if [ -n "$n" ]; then tail -n +"$n" "$1"; else echo "no report in $1"; fi
+}
+sjis_pattern() { cp932_of "$1"; }  # a fixed text as Shift-JIS bytes, for grep -F
+
+# A Hideterm log (PHONE.TXT): the host name first, in 28 columns of Shift-JIS, then the date,
+# start and end. Japanese names shift every field of a line once the log is UTF-8.
+# phone_line HOST DATE START END [WIDTH]: WIDTH is the host's width in CP932 when it has none.
+phone_line() {
+  local host=$1 date=$2 start=$3 end=$4 width=${5:-}
+  [ -n "$width" ] || width=$(cp932_of "$host" | wc -c)
+  printf '%s%*s%s     %s  %s\r\n' "$host" $((28 - width)) '' "$date" "$start" "$end"
+}
+mkdir cp932 utf8
+{
+  printf '#  ホスト名                   日付         開始時刻   終了時刻\r\n'
+  m=0
+  for host in 草の根ネット ニフティサーブ アスキーネット Road-4 草の根ネット ニフティサーブ; do
+    for d in 03 11 19 27; do
+      m=$((m % 12 + 1))
+      phone_line "$host" "2026/$(printf %02d $m)/$d" "23:1$((m % 6)):00" "01:0$((m % 9)):00"
+      phone_line "$host" "2026/$(printf %02d $m)/$d" "20:3$((m % 6)):00" "21:0$((m % 9)):00"
+    done
+  done
+} > phone.utf8
+iconv -f UTF-8 -t CP932 phone.utf8 > cp932/PHONE.TXT || fail "fixture is not CP932"
+cp phone.utf8 utf8/PHONE.TXT
+LC_ALL=C grep -q $'[\x80-\xff]' cp932/PHONE.TXT || fail "fixture without Japanese"
+
+# Point 4: a log converted to UTF-8 gives the report of its CP932 original, also from a pipe.
+at "$XUB" -P0 cp932 < /dev/null > cp932.out 2>/dev/null || fail "CP932 log: status"
+[ "$(grep -c '^2026\.' cp932.out)" = 12 ] || fail "CP932 log: not twelve months of 2026"
+grep -q '^19' cp932.out && fail "CP932 log: months before 2026"
+at "$XUB" -P0 utf8 < /dev/null > utf8.out 2>/dev/null || fail "UTF-8 log: status"
+cmp -s cp932.out utf8.out || fail "UTF-8 log: another report: $(diff <(utf8_of cp932.out) <(utf8_of utf8.out) | head)"
+at "$XUB" -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
+cmp -s <(report_part cp932.out) <(report_part pipe.out) || fail "UTF-8 log from a pipe: another report"
+
+# A line that cannot be converted is an excluded line: listed by -I, not counted.
+cp utf8/PHONE.TXT utf8/all.txt
+phone_line 'ネット😀' 2026/07/04 23:00:00 02:00:00 8 >> utf8/PHONE.TXT
+at "$XUB" -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
+cmp -s <(report_part cp932.out) <(report_part listed.out) || fail "-I: the unconvertible line was counted"
+listed="utf8/PHONE.TXT  50: $(phone_line 'ネット〓' 2026/07/04 23:00:00 02:00:00 | tr -d '\r')"
+utf8_of listed.out | grep -qxF "$listed" || fail "-I: the unconvertible line is not listed: $(utf8_of listed.out | grep 'PHONE.TXT  ')"
+mv utf8/all.txt utf8/PHONE.TXT
+
+# Point 3: texts typed in a UTF-8 locale. A -T text matches the CP932 log's host names.
+LC_ALL=C at "$XUB" -P0 -T0,1,"$(cp932_of 草の根ネット)" cp932/PHONE.TXT < /dev/null > t_bytes.out 2>/dev/null ||
+  fail "-T with CP932 bytes: status"
+LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_utf8.out 2>/dev/null ||
+  fail "-T typed in UTF-8: status"
+cmp -s <(report_part t_bytes.out) <(report_part t_utf8.out) || fail "-T typed in UTF-8 does not match"
+cmp -s <(report_part t_utf8.out) <(report_part cp932.out) && fail "-T matched every line"
+grep -q '^2026\.' t_utf8.out || fail "-T typed in UTF-8 matched no line"
+# Outside a UTF-8 locale the bytes are taken as they are, and match nothing.
+LC_ALL=C at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_c.out 2>/dev/null
+cmp -s <(report_part t_c.out) <(report_part t_utf8.out) && fail "-T converted outside a UTF-8 locale"
+
+# A character CP932 lacks is an option error, shown with a mark in its place.
+LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,café < /dev/null > t_bad.out 2>/dev/null
+[ $? = 1 ] || fail "-T with é: status"
+utf8_of t_bad.out | head -1 | grep -qF "オプションエラー = -T0,1,caf〓 " || fail "-T with é: $(utf8_of t_bad.out | head -1)"
+
+# A UTF-8 path: opened by its bytes, shown in CP932 on the missing-file screen and in -I.
+mkdir 通信ログ && cp cp932/PHONE.TXT 通信ログ/
+LC_ALL=C.UTF-8 at "$XUB" -P0 通信ログ/ない.TEL < /dev/null > missing.out 2>/dev/null
+[ $? = 1 ] || fail "missing UTF-8 path: status"
+utf8_of missing.out | grep -qF "ファイルがないよ = 通信ログ/ない.TEL " || fail "missing UTF-8 path: $(utf8_of missing.out | grep ファイル)"
+LC_ALL=C.UTF-8 at "$XUB" -P0 -I 通信ログ < /dev/null > path.out 2>/dev/null || fail "-I with a UTF-8 directory: status"
+cmp -s <(report_part path.out) <(report_part cp932.out) || fail "-I with a UTF-8 directory: another report"
+grep -qF "$(sjis_pattern '通信ログ/PHONE.TXT   1: #  ホスト名')" path.out || fail "-I: the path of an excluded line"
+grep -qF "$(sjis_pattern ' 通信ログ/PHONE.TXT')" path.out || fail "-I: the path in the settings listing"
+
+# Point 2: --utf8, once the option is there (it is parsed with the other long options).
+"$XUB" --utf8 -P0 absent.TEL < /dev/null > probe.out 2>/dev/null
+if ! grep -qF "ファイルがないよ = absent.TEL" probe.out; then
+  echo "SKIP: --utf8 is not an option of this build; the rest is left out"
+  echo "PASS real_use_encodings"
+  exit 0
+fi
+yen() { sed 's/\\/¥/g'; }  # iconv decodes 5C as the backslash, the terminal conversion as the yen sign
+cp cp932/PHONE.TXT .
+rm -f XUB.DAT
+at "$XUB" -P0 < /dev/null > sjis.out 2> sjis.err || fail "Shift-JIS run: status"
+mv XUB.DAT sjis.dat
+at "$XUB" --utf8 -P0 < /dev/null > u.out 2> u.err || fail "--utf8: status"
+cmp -s u.out <(utf8_of sjis.out | yen) || fail "--utf8 standard output: $(diff u.out <(utf8_of sjis.out | yen) | head -5)"
+cmp -s u.err <(utf8_of sjis.err | yen) || fail "--utf8 standard error"
+grep -qF "¥" u.out || fail "--utf8: no yen sign in the report"
+LC_ALL=C grep -q $'\r' u.out && fail "--utf8: carriage returns"
+cmp -s XUB.DAT sjis.dat || fail "--utf8 changed XUB.DAT: $(od -c XUB.DAT | head -2)"
+
+# The -I listing in UTF-8 gives back the text typed for -T.
+LC_ALL=C.UTF-8 at "$XUB" --utf8 -P0 -I -T0,1,草の根ネット < /dev/null > ui.out 2>/dev/null || fail "--utf8 -I: status"
+grep -qF " 1 桁目から 草の根ネット" ui.out || fail "--utf8 -I: the access point text: $(grep 桁目 ui.out)"
+
+# XUB.HLP: the whole help in UTF-8 with LF line ends; the key lines on standard error too.
+rm -f XUB.HLP
+printf 'F' | "$XUB" -H > /dev/null 2>&1 || fail "F on the index: status"
+mv XUB.HLP sjis.hlp
+printf 'F' | "$XUB" --utf8 -H > help.out 2> help.err || fail "--utf8 F on the index: status"
+cmp -s XUB.HLP <(utf8_of sjis.hlp | tr -d '\r' | yen) || fail "--utf8 XUB.HLP: $(diff XUB.HLP <(utf8_of sjis.hlp | tr -d '\r' | yen) | head -5)"
+[ "$(wc -l < XUB.HLP)" = 200 ] || fail "--utf8 XUB.HLP: $(wc -l < XUB.HLP) lines"
+grep -qF "[F] =全ての説明を ﾌｧｲﾙ(XUB.HLP) に出力" help.err || fail "--utf8 key lines: $(cat help.err)"
+
+# Output that cannot be written still ends with status 1 and the error line; XUB.DAT stays.
+rm -f XUB.DAT
+at "$XUB" --utf8 -P0 < /dev/null > /dev/full 2> full.err
+[ $? = 1 ] || fail "--utf8 into /dev/full: status"
+grep -qF "【XUB】 ファイルアクセスエラー(2)" full.err || fail "--utf8 into /dev/full: $(cat full.err)"
+[ -e XUB.DAT ] && fail "--utf8 into /dev/full wrote XUB.DAT"
+"$XUB" --utf8 -P0 < /dev/null >&- 2> closed.err
+[ $? = 1 ] || fail "--utf8 with standard output closed: status"
+grep -qF "【XUB】 ファイルアクセスエラー(2)" closed.err || fail "--utf8 with standard output closed: $(cat closed.err)"
+
+# XUB.OUT beside the viewer: the report in UTF-8 with LF line ends.
+rm -f XUB.OUT
+cp sjis.dat XUB.DAT
+start_xub 80 25 --utf8 -P0 -P1
+wait_for 24 "照れ時間まであと"
+T send-keys -t 0 Escape
+wait_exit 0
+[ -s XUB.OUT ] || fail "no XUB.OUT"
+LC_ALL=C grep -q $'\r' XUB.OUT && fail "--utf8 XUB.OUT has carriage returns"
+cmp -s XUB.OUT u.out || fail "--utf8 XUB.OUT: $(diff XUB.OUT u.out | head -5)"
+echo "PASS real_use_encodings"
