@@ -281,6 +281,9 @@ std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_
     original_lflag = t.c_lflag;
     pid_t child = fork();
     if (child == 0) {
+        // A group of its own, whose parent is in another group of the session: never orphaned, so
+        // stop signals stop it even when the tests run without job control (setsid, CI).
+        setpgid(0, 0);
         close(master);
         dup2(slave, 1);
         std::setlocale(LC_CTYPE, "C.UTF-8");
