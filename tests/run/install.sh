@@ -28,11 +28,11 @@ version=$("$PREFIX/bin/xub" --version < /dev/null)
 [ "$(printf '%s\n' "$version" | head -n 1)" = "xub 1.11" ] || fail "installed xub --version: $version"
 
 # The man page: no groff warnings, and man finds it under the prefix.
-if command -v groff > /dev/null; then
+if groff --version > /dev/null 2>&1; then
     warnings=$(groff -K utf8 -t -man -Tutf8 -ww "$PREFIX/share/man/man1/xub.1" 2>&1 > /dev/null)
     [ -z "$warnings" ] || fail "groff warnings: $warnings"
 fi
-if command -v man > /dev/null; then
+if man --version > /dev/null 2>&1; then
     page=$(MANWIDTH=80 man -M "$PREFIX/share/man" xub 2> "$WORK/man.err" < /dev/null)
     [ $? = 0 ] || fail "man -M PREFIX xub: $(cat "$WORK/man.err")"
     grep -qF -- '--as-of=last' <<< "$page" || fail "the man page lacks --as-of=last"
