@@ -1,0 +1,70 @@
+# cmake --install into a temporary prefix: the files in their places, the installed program runs,
+# the man page formats cleanly, and the bash completion completes the long options.
+set -u
+XUB=$(realpath "$1")
+SRC=$(realpath "$2")
+BUILD=$(dirname "$XUB")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+PREFIX=$WORK/prefix
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install"; }
+
+[ -x "$PREFIX/bin/xub" ] || fail "bin/xub is not installed as a program"
+for pair in share/man/man1/xub.1:docs/xub.1 \
+            share/doc/xub/README.md:README.md \
+            share/doc/xub/REFERENCE.md:docs/REFERENCE.md \
+            share/bash-completion/completions/xub:docs/xub.bash-completion; do
+    installed=${pair%%:*} source=${pair#*:}
+    cmp -s "$PREFIX/$installed" "$SRC/$source" || fail "$installed is not $source"
+done
+
+# The installed binary, run from elsewhere.
+cd "$WORK" || exit 1
+version=$("$PREFIX/bin/xub" --version < /dev/null)
+[ $? = 0 ] || fail "installed xub --version: exit status not 0"
+[ "$(printf '%s\n' "$version" | head -n 1)" = "xub 1.11" ] || fail "installed xub --version: $version"
+
+# The man page: no groff warnings, and man finds it under the prefix.
+if groff --version > /dev/null 2>&1; then
+    warnings=$(groff -K utf8 -t -man -Tutf8 -ww "$PREFIX/share/man/man1/xub.1" 2>&1 > /dev/null)
+    [ -z "$warnings" ] || fail "groff warnings: $warnings"
+fi
+if man --version > /dev/null 2>&1; then
+    page=$(MANWIDTH=80 man -M "$PREFIX/share/man" xub 2> "$WORK/man.err" < /dev/null)
+    [ $? = 0 ] || fail "man -M PREFIX xub: $(cat "$WORK/man.err")"
+    grep -qF -- '--as-of=last' <<< "$page" || fail "the man page lacks --as-of=last"
+    grep -qF 'オプションエラー' <<< "$page" || fail "the man page lost its Japanese texts"
+fi
+
+# The completion: sourced without a word, and each word up to the cursor completed.
+completion=$PREFIX/share/bash-completion/completions/xub
+complete_word() {
+    bash --norc --noprofile -c '
+        set -u
+        source "$1" || exit 1
+        COMP_LINE=$2 COMP_POINT=${#2}
+        read -r -a COMP_WORDS <<< "$2"
+        COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 ))
+        _xub xub
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$1"
+}
+out=$(bash --norc --noprofile -c 'set -u; source "$1" && complete -p xub' _ "$completion" 2>&1)
+[ "$out" = "complete -o bashdefault -o default -F _xub xub" ] || fail "sourcing the completion: $out"
+while IFS='|' read -r line expected; do
+    got=$(complete_word "$line" 2>&1 | paste -sd ' ')
+    [ "$got" = "$expected" ] || fail "completing '$line': '$got', expected '$expected'"
+done <<'CASES'
+xub --as|--as-of=
+xub --as-of=|last
+xub -K3 --as-of=l|last
+xub --u|--utf8
+xub --|--as-of= --utf8 --help --version
+xub -P|-P0 -P1 -P2 -P3
+xub -K3 -?|-? -?0
+xub --nothing|
+CASES
+
+echo "install: all checks passed"
