@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes a large call-charge log mixing several terminal programs' line layouts.
 
-Usage: gen_logs.py OUTPUT LINES [MIXED_SHARE]
+Usage: gen_logs.py OUTPUT LINES [MIXED_SHARE] [YEARS]
 
-Dates lie in the last twelve months before today, start times over the whole day.
+Dates lie in the last YEARS years before today (default 1), start times over the whole day.
 Blocks of one layout (dates ascending, as a terminal program writes them) alternate
 with blocks where every line picks its own layout and date; MIXED_SHARE (default 0.15)
 is the share of such blocks. A heading stands before each block. Lines end in CR LF.
@@ -56,9 +56,11 @@ HOSTS = ["NIFTY-Serve", "PC-VAN", "ASCII-NET", "Road-4 BBS", "Peoplenet"]
 def main():
     out_path, total = sys.argv[1], int(sys.argv[2])
     mixed_share = float(sys.argv[3]) if len(sys.argv) > 3 else 0.15
+    years = int(sys.argv[4]) if len(sys.argv) > 4 else 1
     rnd = random.Random(1996)
     today = datetime.date.today()
-    days = [today - datetime.timedelta(days=k) for k in range(364, -1, -1)]
+    span = 365 * years
+    days = [today - datetime.timedelta(days=k) for k in range(span - 1, -1, -1)]
     # Precomputed pieces keep the generator quick.
     starts = [rnd.randrange(86400) for _ in range(4096)]
     durs = [rnd.choice([rnd.randrange(60, 1800), rnd.randrange(600, 4 * 3600)]) for _ in range(4096)]
@@ -68,14 +70,14 @@ def main():
         while written < total:
             n = min(rnd.randrange(200, 3000), total - written)
             fixed = None if rnd.random() < mixed_share else rnd.choice(LAYOUTS)
-            first_day = rnd.randrange(365)
+            first_day = rnd.randrange(span)
             buf.append("---- 通信記録 ----\r\n")
             for i in range(n):
                 k = (written + i) & 4095
                 if fixed:
-                    layout, d = fixed, days[min(364, first_day + i * 40 // n)]
+                    layout, d = fixed, days[min(span - 1, first_day + i * 40 // n)]
                 else:
-                    layout, d = LAYOUTS[rnd.randrange(len(LAYOUTS))], days[(written + i) * 7919 % 365]
+                    layout, d = LAYOUTS[rnd.randrange(len(LAYOUTS))], days[(written + i) * 7919 % span]
                 buf.append(layout(d, starts[k], durs[(k * 31) & 4095], HOSTS[k % 5]))
                 buf.append("\r\n")
             written += n

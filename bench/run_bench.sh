@@ -1,7 +1,9 @@
 #!/bin/bash
 # Times whole runs of xub on a large mixed log against `wc -l` on the same file.
-# Usage: bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE]
+# Usage: bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE] [IDLE_SECONDS]
 # MIXED_SHARE: share of the log's blocks whose lines change layout line by line (0.15).
+# Also times a log of as many lines spanning 30 years on one processor, and measures the idle
+# viewer for IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +12,7 @@ build="$src/build-bench"
 lines=${1:-5000000}
 result=${2:-$build/bench_result.txt}
 mixed=${3:-0.15}
+idle_secs=${4:-60}
 
 if [ ! -x "$build/xub" ]; then
     cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
@@ -23,7 +26,11 @@ trap 'rm -rf "$work"' EXIT
 log="$work/WTERM.TEL"
 python3 "$here/gen_logs.py" "$log" "$lines" "$mixed"
 size=$(stat -c %s "$log")
-cat "$log" >/dev/null  # into the page cache for both contenders
+# The same number of lines over 30 years: a line must cost no more than over one.
+mkdir "$work/y30"
+log30="$work/y30/WTERM.TEL"
+python3 "$here/gen_logs.py" "$log30" "$lines" "$mixed" 30
+cat "$log" "$log30" >/dev/null  # into the page cache for both contenders
 
 now() { date +%s.%N; }
 best_of_3() {
@@ -42,6 +49,7 @@ run_wc() { wc -l "$log" >/dev/null; }
 # xub reads a large file with one thread per processor it may use (at most 8): also timed
 # on two processors and on one (the line-by-line loop), where taskset can pin it.
 run_xub_on() { (cd "$work" && taskset -c "$1" "$xub" -P0 WTERM.TEL >"$work/out_$2.txt" 2>/dev/null); }
+run_xub30_on() { (cd "$work/y30" && taskset -c "$1" "$xub" -P0 WTERM.TEL >"$work/out30_$2.txt" 2>/dev/null); }
 
 processors=$(nproc)
 t_xub=$(best_of_3 run_xub)
@@ -55,8 +63,10 @@ if command -v taskset >/dev/null && [ "$processors" -ge 2 ]; then
         echo "reports differ between thread counts" >&2
         exit 1
     }
-    pinned=$(awk -v a="$t_two" -v b="$t_one" -v w="$t_wc" 'BEGIN {
-        printf "xub, 2 processors: %s s, ratio %.2f\nxub, 1 processor:  %s s, ratio %.2f\n", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0) }')
+    t_one30=$(best_of_3 run_xub30_on 0 one)
+    pinned=$(awk -v a="$t_two" -v b="$t_one" -v c="$t_one30" -v w="$t_wc" 'BEGIN {
+        printf "xub, 2 processors: %s s, ratio %.2f (target <= 1.5)\nxub, 1 processor:  %s s, ratio %.2f (target <= 2)\n", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0)
+        printf "30-year log, 1 processor: %s s, %.2f x the 1-year log (target: within noise of 1)\n", c, (b > 0 ? c / b : 0) }')
 fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
@@ -66,8 +76,13 @@ peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$w
     echo "processors:       $processors"
     echo "xub -P0 (best/3): ${t_xub} s"
     echo "wc -l (best/3):   ${t_wc} s"
-    printf 'ratio:            %.2f (target <= 4)\n' "$ratio"
+    printf 'ratio:            %.2f (target <= 1.0)\n' "$ratio"
     [ -n "$pinned" ] && printf '%s\n' "$pinned"
-    echo "peak memory:      ${peak_kb} KB (target < 10240 KB)"
+    echo "peak memory:      ${peak_kb} KB (target < 8192 KB)"
     echo "report lines:     $(wc -l <"$work/out.txt")"
 } | tee "$result"
+
+if [ "$idle_secs" != 0 ] && command -v tmux >/dev/null && command -v faketime >/dev/null; then
+    echo "idle viewer over $idle_secs s (target: at most 2 wakeups/s, under 0.05 % of a core):" | tee -a "$result"
+    bash "$here/viewer_idle.sh" "$xub" "$idle_secs" | tee -a "$result"
+fi

@@ -1,3 +1,4 @@
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include "console/console.h"
 #include "console/display_text.h"
 #include "console/key_decoder.h"
+#include "console/key_wait.h"
 #include "console/layer_state.h"
 #include "console/terminal.h"
 #include "core/text_stream.h"
@@ -28,6 +30,16 @@ std::deque<uint8_t> wait_bytes;      // bytes wait_key still owes
 
 constexpr int POLL_WAIT_MS = 20;     // a poll without a key waits this long (26 polls: about half a second)
 constexpr int ESCAPE_WAIT_MS = 30;   // time for the rest of an escape sequence
+// The clock's seconds are read with time(), which may lag the precise clock by a kernel tick:
+// a wait for the next whole second ends this much after it.
+constexpr int SECOND_MARGIN_MS = 15;
+
+// Milliseconds from now until just past the time of day's next whole second.
+int ms_to_next_second() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + SECOND_MARGIN_MS;
+}
 
 // Decodes one key from the source's bytes; false when no whole key is there. Waits for the
 // rest of a sequence that has begun when `may_wait` is set.
@@ -118,7 +130,9 @@ void key_bytes(const Key& k, bool started, std::deque<uint8_t>& out) {
 
 }  // namespace
 
-int16_t read_key() {
+namespace {
+
+int16_t read_key_waiting(int timeout_ms) {
     console_present();
     if (console_byte_pending >= 0) {
         int16_t b = console_byte_pending;
@@ -128,7 +142,7 @@ int16_t read_key() {
     }
     Key k;
     bool from_script;
-    if (!next_key(k, POLL_WAIT_MS, from_script)) {
+    if (!next_key(k, timeout_ms, from_script)) {
         last_shift = 0;
         return 0;
     }
@@ -146,6 +160,20 @@ int16_t read_key() {
         }
     }
     return k.code;
+}
+
+}  // namespace
+
+int16_t read_key() { return read_key_waiting(POLL_WAIT_MS); }
+
+int16_t read_key_no_wait() { return read_key_waiting(0); }
+
+int16_t read_key_until_second(bool& waited_out) {
+    const bool would_wait = scripted.empty() && typed.empty() && fed.empty() && console_byte_pending < 0 &&
+                            !layer.headless && terminal_input() != nullptr;
+    const int16_t key = read_key_waiting(would_wait ? ms_to_next_second() : 0);
+    waited_out = would_wait && key == 0;
+    return key;
 }
 
 int16_t shift_state() { return last_shift; }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "console/console.h"
+#include "console/key_wait.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/commands.h"
@@ -114,7 +115,7 @@ void show_name_marquee() {
             polls = 0;
             consult_clock();
         }
-        int16_t key = read_key();
+        int16_t key = read_key_no_wait();  // the step's wait has passed: a key is taken as it stands
         if ((key & 0xFF) == 0) key = 0;
         if (key == KEY_UP)
             marquee_delay = slower(marquee_delay);

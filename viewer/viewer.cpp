@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/display_text.h"
+#include "console/key_wait.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
@@ -179,13 +180,15 @@ void run_viewer() {
 }
 
 bool poll_once() {
-    const int16_t key = read_key();
+    // Idle, the wait ends at the clock's next whole second, and the clock is read then.
+    bool waited_out = false;
+    const int16_t key = read_key_until_second(waited_out);
     const int16_t shift = shift_state();
     if (key == KEY_ESC || key == KEY_HOME_CLR) return false;
     const int16_t taken = run.key_poll_count;
     run.key_poll_count = add16(taken, 1);
-    if (taken == 25) {
-        run.key_poll_count = 0;
+    if (taken == 25) run.key_poll_count = 0;
+    if (taken == 25 || waited_out) {
         const int16_t elapsed = read_clock(run.clock_reading);
         if (elapsed != 0) tick(elapsed);
     }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/key_wait.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/popup_window.h"
@@ -11,14 +12,15 @@ int16_t wait_key_ticking() {
     tick_table[TICK_HEADER].enabled = 0;
     int16_t polls = 0;
     int16_t key = 0;
+    bool waited_out = false;
     do {
         const int16_t taken = polls++;
-        if (taken == 25) {
-            polls = 0;
+        if (taken == 25) polls = 0;
+        if (taken == 25 || waited_out) {
             const int16_t elapsed = read_clock(run.clock_reading);
             if (elapsed != 0) tick(elapsed);
         }
-        key = read_key();  // waits a few milliseconds when no key is there
+        key = read_key_until_second(waited_out);  // idle, waits until the clock's next whole second
     } while ((key & 0xFF) == 0);
     tick_table[TICK_HEADER].enabled = 1;
     return key;
