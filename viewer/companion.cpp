@@ -2,6 +2,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_wait.h"
 #include "core/run_state.h"
 #include "viewer/commands.h"
 #include "viewer/viewer.h"
@@ -20,8 +21,9 @@ void start_companion() {
     }
     if (!ran) {
         put_at(14, 3, COLOUR_RED, " DAZERA が見つかりません (HIT ANY KEY) ");
-        // read_key waits a little when no key comes; the key is taken, not dispatched.
-        while (read_key() == 0) {
+        // The wait sleeps until a key comes; the key is taken, not dispatched.
+        bool waited_out = false;
+        while (read_key_until_second(waited_out) == 0) {
         }
     }
     redraw_all(run.top_month);
