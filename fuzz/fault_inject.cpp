@@ -5,6 +5,8 @@
 //                    open, EIO otherwise)
 //   XUB_FAULT_LOG    a file that gets one line when the failure was made (none: N was never reached)
 //   XUB_FAULT_TRACE  a file that gets one line for every call of the five kinds, with its path
+//   XUB_FAULT_SLOW   kinds (as "fsync,rename") whose every call first waits XUB_FAULT_SLOW_US
+//                    microseconds, so that a kill can land inside what they do
 // A failed close still closes the descriptor, as close does on Linux; every other failed call
 // does nothing. Without XUB_FAULT_CALL the library only traces.
 #include <dlfcn.h>
@@ -29,6 +31,8 @@ struct Settings {
     int error = 0;
     const char* log = nullptr;
     const char* trace = nullptr;
+    bool slow[k_none] = {};
+    useconds_t slow_us = 0;
 };
 
 Settings settings;
@@ -53,6 +57,10 @@ const Settings& current() {
     const char* at = getenv("XUB_FAULT_AT");
     settings.at = at ? atol(at) : 0;
     const char* error = getenv("XUB_FAULT_ERRNO");
+    const char* slow = getenv("XUB_FAULT_SLOW");
+    for (int k = 0; slow && k < k_none; ++k) settings.slow[k] = strstr(slow, kind_names[k]) != nullptr;
+    const char* slow_us = getenv("XUB_FAULT_SLOW_US");
+    settings.slow_us = slow_us ? static_cast<useconds_t>(atol(slow_us)) : 0;
     settings.error = error ? atoi(error) : settings.kind == k_write ? ENOSPC : settings.kind == k_open ? EACCES : EIO;
     return settings;
 }
@@ -85,11 +93,12 @@ const char* fd_path(int fd, char (&buffer)[4096]) {
     return buffer;
 }
 
-// Whether this call is the one to fail; every call is traced.
+// Whether this call is the one to fail; every call is traced, and waits first when it is slow.
 bool fails(Kind kind, const char* what) {
     const Settings& s = current();
     const long n = __atomic_add_fetch(&counts[kind], 1, __ATOMIC_SEQ_CST);
     note(s.trace, "%s %s\n", kind_names[kind], what);
+    if (s.slow[kind] && s.slow_us) usleep(s.slow_us);
     if (kind != s.kind || n != s.at) return false;
     note(s.log, "%s #%ld failed (%s)\n", kind_names[kind], n, what);
     return true;
