@@ -7,7 +7,7 @@
 # usage: fuzz/run.sh SECONDS [TARGET...]      targets: log_scan command_line history (default all)
 # environment:
 #   FUZZ_BUILD=DIR    build and working directory (default build-fuzz in the source tree)
-#   FUZZ_WORKERS=N    fuzzing processes per target (libFuzzer's -fork=N; default 1)
+#   FUZZ_WORKERS=N    fuzzing processes per target, sharing the working corpus (default 1)
 #   FUZZ_SAVE=1       afterwards, minimise the saved corpus and what the run found into fuzz/corpus/
 #   FUZZ_COVERAGE=1   afterwards, build with coverage and report the lines of logs/, cli/, core/
 #                     and report/ that the working corpus reaches (llvm-cov-14)
@@ -43,13 +43,14 @@ for t in "${targets[@]}"; do
   [ -d "$root/fuzz/crashes/$t" ] && seeds+=("$root/fuzz/crashes/$t")
   dict=()
   [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
-  fork=()
-  [ "$workers" -gt 1 ] && fork=(-fork="$workers" -ignore_crashes=0)
+  jobs_options=()
+  [ "$workers" -gt 1 ] && jobs_options=(-jobs="$workers" -workers="$workers")
+  rm -f "$build/run/$t"/fuzz-*.log
   (
     cd "$build/run/$t"
     # shellcheck disable=SC2086
     setsid -w "$build/$t" -max_total_time="$seconds" -max_len="${max_len[$t]}" -timeout=20 -rss_limit_mb=3072 \
-      -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" "${fork[@]}" ${extra[$t]:-} \
+      -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" "${dict[@]}" "${jobs_options[@]}" ${extra[$t]:-} \
       "$build/corpus/$t" "${seeds[@]}" < /dev/null > "$build/$t.log" 2>&1
   ) &
   pids+=($!)
@@ -60,17 +61,19 @@ for i in "${!targets[@]}"; do
 done
 
 for t in "${targets[@]}"; do
-  log="$build/$t.log"
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{ s += $2 } END { print s + 0 }')
-  last=$(grep -E '^#[0-9]+' "$log" | tail -1 || true)
-  cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' <<< "$last" | tail -1 || true)
+  logs=("$build/$t.log")
+  [ "$workers" -gt 1 ] && logs=("$build/run/$t"/fuzz-*.log)
+  runs=$(cat "${logs[@]}" | grep -ao 'stat::number_of_executed_units: [0-9]*' | awk '{ s += $2 } END { print s + 0 }')
+  # The best coverage any process reached.
+  cov=$(for log in "${logs[@]}"; do grep -aE '^#[0-9]+' "$log" | tail -1; done | grep -oE 'cov: [0-9]+ ft: [0-9]+' |
+    sort -t' ' -k2,2n -k4,4n | tail -1 || true)
   corpus=$(find "$build/corpus/$t" -type f | wc -l)
   found=$(find "$build/artifacts/$t" -type f | wc -l)
-  echo "fuzz $t: ${runs} executions in ${seconds} s, ${cov:-cov ?}, ${corpus} inputs in the working corpus, ${found} failing inputs"
+  echo "fuzz $t: ${runs} executions in ${seconds} s by ${workers} process(es), ${cov:-cov ?}, ${corpus} inputs in the working corpus, ${found} failing inputs"
   if [ "$found" -gt 0 ]; then
     failed=1
     find "$build/artifacts/$t" -type f | sed 's/^/  failing input: /'
-    grep -E -m 5 'ERROR|FUZZ CHECK FAILED|SUMMARY' "$log" | sed 's/^/  /' || true
+    cat "${logs[@]}" | grep -aE -m 5 'ERROR|FUZZ CHECK FAILED|SUMMARY' | sed 's/^/  /' || true
   fi
 done
 
