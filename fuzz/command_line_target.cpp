@@ -11,6 +11,7 @@
 //
 // Arguments are kept inside the directory: "/" after the first byte becomes "_", ".." becomes
 // ".", and an argument starting with "/" that names something existing starts with "-" instead.
+// An input that names the FIFO as a log is skipped, as reading it waits for a writer.
 // Runs that open the viewer find no terminal: run the fuzzer without one (fuzz/run.sh uses setsid).
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         from = to + 1;
     }
     if (args.size() > 40) return 0;
+    // A FIFO given as a log is read as the user means it to be: it waits for a writer.
+    if (fifo)
+        for (const std::string& a : args)
+            if (a == "XUB.DAT") return 0;
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

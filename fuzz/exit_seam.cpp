@@ -18,6 +18,7 @@ extern "C" {
 extern uint8_t __start___sancov_cntrs[] __attribute__((weak));
 extern uint8_t __stop___sancov_cntrs[] __attribute__((weak));
 void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+int __llvm_profile_write_file(void) __attribute__((weak));  // a coverage build's profile
 [[noreturn]] void __real_exit(int status);
 }
 
@@ -40,6 +41,7 @@ size_t counter_bytes = 0;
 
 void hand_back_counters() {
     if (shared && counter_bytes) std::memcpy(shared->counters, __start___sancov_cntrs, counter_bytes);
+    if (__llvm_profile_write_file) __llvm_profile_write_file();
 }
 
 void on_sanitizer_death() {

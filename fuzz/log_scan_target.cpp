@@ -24,6 +24,8 @@
 #include "logs/recognise.h"
 #include "viewer/clock.h"
 
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
 namespace {
 
 struct Outcome {
@@ -82,10 +84,14 @@ bool start_run(const Settings& s) {
     std::vector<char*> argv;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The option error screen goes nowhere; a sanitizer report still reaches the fuzzer's output.
     StandardStreams streams;
-    streams.redirect(1, dev_null);  // the option error screen
+    streams.redirect(1, dev_null);
+    streams.redirect(2, dev_null);
+    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(streams.saved(2))));
     init_standard_streams();
     const int status = run_to_exit([&] { initialise_run(static_cast<int>(copies.size()), argv.data()); });
+    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(2));
     if (status != RETURNED_WITHOUT_EXIT) return false;
     if (run.format_count > 0) run.next_format = static_cast<int16_t>(s.first_entry % run.format_count);
     return true;

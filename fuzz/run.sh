@@ -93,12 +93,13 @@ if [ "${FUZZ_COVERAGE:-0}" = 1 ]; then
   command -v llvm-cov-14 > /dev/null || { echo "fuzz: llvm-cov-14 is missing"; exit 1; }
   make -s -C "$build" -f "$root/fuzz/Makefile" COPY="$build/copy" FUZZ="$root/fuzz" OUT="$build/cov-obj" \
     BIN="$build/cov" TARGETS="${targets[*]}" MODE=coverage -j"$jobs"
+  rm -rf "$build/profiles"
   for t in "${targets[@]}"; do
-    rm -f "$build/cov-$t.profraw"
-    (cd "$build/run/$t" && LLVM_PROFILE_FILE="$build/cov-$t.profraw" setsid -w "$build/cov/$t" \
+    # %m: the children of command_line merge their counts into the same file.
+    (cd "$build/run/$t" && LLVM_PROFILE_FILE="$build/profiles/$t-%m.profraw" setsid -w "$build/cov/$t" \
       "$build/corpus/$t" "$root/fuzz/corpus/$t" < /dev/null > /dev/null 2>&1) || true
   done
-  llvm-profdata-14 merge -o "$build/cov.profdata" "$build"/cov-*.profraw
+  llvm-profdata-14 merge -o "$build/cov.profdata" "$build"/profiles/*.profraw
   objects=("$build/cov/${targets[0]}")
   for t in "${targets[@]:1}"; do objects+=(-object "$build/cov/$t"); done
   llvm-cov-14 report --instr-profile="$build/cov.profdata" "${objects[@]}" \
