@@ -63,7 +63,8 @@ Settings decode(const uint8_t* data, size_t size, size_t& log_at) {
             from = to + 1;
             if (line.size() < 2 || (line[0] != '-' && line[0] != '/')) continue;
             const char key = static_cast<char>(line[1] & ~0x20);
-            if (std::strchr("CFTKMS", key) && key != '\0') s.args.push_back(line);
+            // Given with "/", an option goes as "-": "/S96/03..." would be taken for a path.
+            if (std::strchr("CFTKMS", key) && key != '\0') s.args.push_back("-" + line.substr(1));
         }
         size_t at = options_end + 1;
         s.first_entry = at < size ? data[at] : 0;
@@ -92,7 +93,7 @@ bool start_run(const Settings& s) {
     init_standard_streams();
     const int status = run_to_exit([&] { initialise_run(static_cast<int>(copies.size()), argv.data()); });
     if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(2));
-    if (status != RETURNED_WITHOUT_EXIT) return false;
+    if (status != RETURNED_WITHOUT_EXIT || run.log_file_count != 1) return false;
     if (run.format_count > 0) run.next_format = static_cast<int16_t>(s.first_entry % run.format_count);
     return true;
 }
