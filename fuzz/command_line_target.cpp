@@ -3,7 +3,7 @@
 // after a double NUL come the bytes of standard input (keys for the help pages), and after a
 // second double NUL the bytes of a log named TELFEE.TEL. The program runs as main runs it, from
 // the parse to the exit, in a child process (so that each run starts from the program's own
-// start, statics included), in a directory of its own holding three small logs and an XUB.DAT,
+// start, statics included), in a directory of its own holding four small logs and an XUB.DAT,
 // with the clock at 2026-12-20 12:00 and standard error in a file. Every run must end with status 0
 // and some output, or with status 1 and an error line or screen (on standard error when standard
 // output fails, which is then always the end); a failed run leaves XUB.DAT as it was, a finished
@@ -56,9 +56,11 @@ const char* const phone_log =
     "#  host                   date         start    end\r\n"
     "NIFTY-Serve                 2026/10/02     14:40:03  15:00:59\r\n"
     "PC-VAN                      2026/12/05     22:25:56  23:22:14\r\n";
+// Named in another letter case: found by the search for the default names.
+const char* const pterm_log = "2026/12/01 23:30:00   00:45:00  Peoplenet\r\n";
 const char history_text[] = "1.11\r\n0003,0100\r\n";
 
-const std::set<std::string> fixture = {"WTERM.TEL", "KT.TEL", "PHONE.TXT", "XUB.DAT"};
+const std::set<std::string> fixture = {"WTERM.TEL", "KT.TEL", "PHONE.TXT", "pterm.Tel", "XUB.DAT"};
 
 std::vector<std::string> entries() {
     std::vector<std::string> names;
@@ -105,6 +107,10 @@ bool holds(const std::string& text, const char* what) { return text.find(what) !
 
 }  // namespace
 
+// Every input forks this process: a small quarantine keeps it small (a run of the program
+// allocates little, so 8 MB still hold everything it frees).
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=8"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // A viewer run must find no terminal, or it would take over the fuzzer's.
     int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -122,6 +128,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     write_file(dir + "WTERM.TEL", wterm_log, std::strlen(wterm_log));
     write_file(dir + "KT.TEL", kt_log, std::strlen(kt_log));
     write_file(dir + "PHONE.TXT", phone_log, std::strlen(phone_log));
+    write_file(dir + "pterm.Tel", pterm_log, std::strlen(pterm_log));
     set_clock_source(read_fixed_now);
     return 0;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -30,15 +31,22 @@ inline int& report_fd() {
 }
 
 // A directory of the process's own, ending in "/": under /dev/shm where there is one (the history
-// is rewritten with fsync, which costs nothing there), else under TMPDIR or /tmp. Nobody
-// removes it; it is small.
+// is rewritten with fsync, which costs nothing there), else under TMPDIR or /tmp. It is removed
+// when the process exits (not when it dies: what it holds may tell why).
 inline std::string private_dir(const char* tag) {
     const char* tmp = getenv("TMPDIR");
     std::string base = tmp && *tmp ? tmp : "/tmp";
     if (access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm";
-    std::string pattern = base + "/xub_fuzz_" + tag + "_XXXXXX";
-    if (!mkdtemp(pattern.data())) fuzz_fail("cannot make a directory from %s", pattern.c_str());
-    return pattern + "/";
+    static std::string made;
+    made = base + "/xub_fuzz_" + tag + "_XXXXXX";
+    if (!mkdtemp(made.data())) fuzz_fail("cannot make a directory from %s", made.c_str());
+    static const pid_t owner = getpid();
+    atexit([] {
+        if (getpid() != owner) return;
+        nftw(made.c_str(), [](const char* path, const struct stat*, int, struct FTW*) { return remove(path); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    });
+    return made + "/";
 }
 
 inline void write_file(const std::string& path, const void* data, size_t size) {

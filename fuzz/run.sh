@@ -9,6 +9,7 @@
 #   FUZZ_BUILD=DIR    build and working directory (default build-fuzz in the source tree)
 #   FUZZ_WORKERS=N    fuzzing processes per target, sharing the working corpus (default 1)
 #   FUZZ_SAVE=1       afterwards, minimise the saved corpus and what the run found into fuzz/corpus/
+#                     (the fewest inputs that reach every edge they reach)
 #   FUZZ_COVERAGE=1   afterwards, build with coverage and report the lines of logs/, cli/, core/
 #                     and report/ that the working corpus reaches (llvm-cov-14)
 # Exit status 1 when an input failed (kept in FUZZ_BUILD/artifacts/TARGET/; copy it to
@@ -80,7 +81,8 @@ done
 if [ "${FUZZ_SAVE:-0}" = 1 ]; then
   for t in "${targets[@]}"; do
     fresh=$(mktemp -d "$build/merge.XXXXXX")
-    (cd "$build/run/$t" && setsid -w "$build/$t" -merge=1 -max_len="${max_len[$t]}" ${extra[$t]:-} "$fresh" \
+    # Edges only (no hit counts): the fewest inputs that reach every edge reached.
+    (cd "$build/run/$t" && setsid -w "$build/$t" -merge=1 -use_counters=0 -max_len="${max_len[$t]}" ${extra[$t]:-} "$fresh" \
       "$root/fuzz/corpus/$t" "$build/corpus/$t" < /dev/null > "$build/$t.merge.log" 2>&1)
     rm -f "$root/fuzz/corpus/$t"/*
     cp "$fresh"/* "$root/fuzz/corpus/$t/"
