@@ -1,0 +1,184 @@
+// Fuzz target: reading a log with recognition and accounting, line by line against the part
+// scanner. The input is options, one a line (-C, -F, -T, -K, -M and -S; others are dropped,
+// as are inputs whose options the program refuses), a NUL, a byte for the first format entry,
+// a byte for the day of the month of "today" (1996-07), and the log itself. An input without
+// a NUL is a log read with the defaults. The line-by-line loop of the driver, at every width
+// of the line-end scan, and the part scanner in 1 to 8 parts must all end in the same month
+// totals, entries used, rotation state, rates and line count.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/driver.h"
+#include "core/run_state.h"
+#include "core/text_stream.h"
+#include "fuzz/exit_seam.h"
+#include "fuzz/fuzz_support.h"
+#include "logs/accounting.h"
+#include "logs/log_reader.h"
+#include "logs/parallel_scan.h"
+#include "logs/recognise.h"
+#include "viewer/clock.h"
+
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
+namespace {
+
+struct Outcome {
+    std::vector<int32_t> months;  // four values per month
+    std::vector<int16_t> used;
+    int16_t first_used_slot = 0, row_month = 0, next_format = 0, window_unit_secs = 0, day_unit_secs = 0;
+    int32_t line_number = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::string dir;
+std::string log_path;
+int dev_null = -1;
+
+struct Settings {
+    std::vector<std::string> args;  // argv as the options are given, then the log, then -P0
+    int first_entry = 0;
+};
+
+Settings decode(const uint8_t* data, size_t size, size_t& log_at) {
+    Settings s;
+    s.args.push_back("xub");
+    const void* nul = std::memchr(data, 0, size);
+    if (!nul) {
+        log_at = 0;
+        fixed_now() = {1996, 7, 15, 12, 0, 0};
+    } else {
+        const size_t options_end = static_cast<size_t>(static_cast<const uint8_t*>(nul) - data);
+        const std::string options(reinterpret_cast<const char*>(data), options_end);
+        size_t from = 0;
+        while (from <= options.size()) {
+            size_t to = options.find('\n', from);
+            if (to == std::string::npos) to = options.size();
+            const std::string line = options.substr(from, to - from);
+            from = to + 1;
+            if (line.size() < 2 || (line[0] != '-' && line[0] != '/')) continue;
+            const char key = static_cast<char>(line[1] & ~0x20);
+            // Given with "/", an option goes as "-": "/S96/03..." would be taken for a path.
+            if (std::strchr("CFTKMS", key) && key != '\0') s.args.push_back("-" + line.substr(1));
+        }
+        size_t at = options_end + 1;
+        s.first_entry = at < size ? data[at] : 0;
+        ++at;
+        const int day = at < size ? 1 + data[at] % 31 : 15;
+        ++at;
+        fixed_now() = {1996, 7, static_cast<int16_t>(day), 12, 0, 0};
+        log_at = at < size ? at : size;
+    }
+    s.args.push_back(log_path);
+    s.args.push_back("-P0");
+    return s;
+}
+
+// The run set up as the driver sets it up; false when the program refuses the options.
+bool start_run(const Settings& s) {
+    std::vector<std::string> copies = s.args;
+    std::vector<char*> argv;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The option error screen goes nowhere; a sanitizer report still reaches the fuzzer's output.
+    StandardStreams streams;
+    streams.redirect(1, dev_null);
+    streams.redirect(2, dev_null);
+    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<intptr_t>(streams.saved(2))));
+    init_standard_streams();
+    const int status = run_to_exit([&] { initialise_run(static_cast<int>(copies.size()), argv.data()); });
+    if (__sanitizer_set_report_fd) __sanitizer_set_report_fd(reinterpret_cast<void*>(2));
+    if (status != RETURNED_WITHOUT_EXIT || run.log_file_count != 1) return false;
+    if (run.format_count > 0) run.next_format = static_cast<int16_t>(s.first_entry % run.format_count);
+    return true;
+}
+
+// parts 0: the driver's line-by-line loop with a line-end scan of `width` bytes.
+Outcome read_log(const Settings& s, int parts, int width) {
+    Outcome o;
+    if (!start_run(s)) fuzz_fail("options accepted once and refused later");
+    if (!open_log_file(0)) fuzz_fail("the log cannot be opened");
+    run.line_number = 0;
+    const int status = run_to_exit([&] {
+        if (parts == 0) {
+            log_reader_use_vector_width(width);
+            while (read_log_line()) {
+                if (run.line[0] == '\0') continue;
+                if (recognise_record()) account_call();
+            }
+        } else {
+            log_reader_use_vector_width(64);
+            parallel_scan_limits(parts, 1);
+            if (!scan_log_file()) fuzz_fail("the part scanner declined the log");
+        }
+    });
+    parallel_scan_limits(0, 0);
+    log_reader_use_vector_width(64);
+    close_log_file();
+    if (status != RETURNED_WITHOUT_EXIT) fuzz_fail("reading the log ended the program (status %d)", status);
+    for (int m = 0; m < run.month_count; ++m) {
+        const MonthTotals& t = run.month_table[m];
+        o.months.insert(o.months.end(), {t.window_secs, t.call_secs, t.window_units, t.full_units});
+    }
+    for (int i = 0; i < run.format_count; ++i) o.used.push_back(run.formats[i].used);
+    o.first_used_slot = run.first_used_slot;
+    o.row_month = run.row_month;
+    o.next_format = run.next_format;
+    o.window_unit_secs = run.call_window_unit_secs;
+    o.day_unit_secs = run.call_day_unit_secs;
+    o.line_number = run.line_number;
+    return o;
+}
+
+std::string describe(const Outcome& a, const Outcome& b) {
+    std::string d;
+    char text[160];
+    for (size_t i = 0; i < a.months.size() && i < b.months.size(); ++i) {
+        if (a.months[i] == b.months[i]) continue;
+        static const char* const names[] = {"window seconds", "call seconds", "window units", "full units"};
+        std::snprintf(text, sizeof text, "month slot %zu %s %d against %d; ", i / 4, names[i % 4],
+                      static_cast<int>(a.months[i]), static_cast<int>(b.months[i]));
+        d += text;
+        if (d.size() > 600) break;
+    }
+    if (a.used != b.used) d += "entries used differ; ";
+    std::snprintf(text, sizeof text, "first slot %d/%d, row month %d/%d, next entry %d/%d, rates %d,%d/%d,%d, lines %d/%d",
+                  a.first_used_slot, b.first_used_slot, a.row_month, b.row_month, a.next_format, b.next_format,
+                  a.window_unit_secs, a.day_unit_secs, b.window_unit_secs, b.day_unit_secs,
+                  static_cast<int>(a.line_number), static_cast<int>(b.line_number));
+    return d + text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    dir = private_dir("log_scan");
+    log_path = dir + "FUZZ.TEL";
+    dev_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    set_clock_source(read_fixed_now);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    size_t log_at = 0;
+    const Settings s = decode(data, size, log_at);
+    write_file(log_path, data + log_at, size - log_at);
+    if (!start_run(s)) return 0;
+
+    const Outcome lines = read_log(s, 0, 64);
+    for (int width : {0, 16}) {
+        const Outcome o = read_log(s, 0, width);
+        if (!(o == lines)) fuzz_fail("line loop with a %d-byte scan: %s", width, describe(lines, o).c_str());
+    }
+    for (int parts = 1; parts <= 8; ++parts) {
+        const Outcome o = read_log(s, parts, 64);
+        if (!(o == lines)) fuzz_fail("%d parts against the line loop: %s", parts, describe(lines, o).c_str());
+    }
+    release_run_tables();
+    return 0;
+}
