@@ -114,7 +114,15 @@ Outcome read_log(const Settings& s, int parts, int width) {
         } else {
             log_reader_use_vector_width(64);
             parallel_scan_limits(parts, 1);
-            if (!scan_log_file()) fuzz_fail("the part scanner declined the log");
+            if (!scan_log_file()) {
+                // A log converted to UTF-8 is read line by line through its conversion, as the
+                // driver reads it; the scanner takes every other log.
+                if (!log_file_converted()) fuzz_fail("the part scanner declined the log");
+                while (read_log_line()) {
+                    if (run.line[0] == '\0') continue;
+                    if (recognise_record()) account_call();
+                }
+            }
         }
     });
     parallel_scan_limits(0, 0);
