@@ -9,13 +9,11 @@ trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 command -v faketime >/dev/null || fail "faketime is not installed (.ci/run installs it)"
 cd "$WORK" || exit 1
-# The library itself where it can be found: the wrapper's semaphore collides now and then with
-# one an ended run left behind.
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+. "$SRC/tests/run/fake_clock.inc"
 at_time() {
     local t=$1
     shift
-    if [ -n "$FAKELIB" ]; then LD_PRELOAD=$FAKELIB FAKETIME="@$t" "$@"; else faketime "$t" "$@"; fi
+    fake_clock "@$t" "$@"
 }
 at() { at_time '2026-12-20 12:00:00' "$@"; }
 utf8() { iconv -f CP932 -t UTF-8 "$1"; }

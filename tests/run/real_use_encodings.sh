@@ -8,12 +8,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 cd "$WORK" || exit 1
 command -v iconv >/dev/null || fail "iconv is not installed"
 
-# The clock library preloaded by itself: the faketime wrapper's semaphores can be left over
-# and make a run fail now and then.
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-at() {
-  if [ -n "$FAKELIB" ]; then LD_PRELOAD=$FAKELIB FAKETIME='@2026-12-20 12:00:00' "$@"; else faketime '2026-12-20 12:00:00' "$@"; fi
-}
+. "$SRC/tests/run/fake_clock.inc"
+at() { fake_clock '@2026-12-20 12:00:00' "$@"; }
 utf8_of() { iconv -f CP932 -t UTF-8 "$@"; }
 cp932_of() { [ "$1" = -- ] && shift; printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 # The report part of a Shift-JIS text report: from its table heading on (never empty).

@@ -10,12 +10,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 command -v faketime >/dev/null || fail "faketime is not installed (.ci/run installs it)"
 cp "$SRC"/examples/*.TEL "$SRC"/examples/*.TXT "$WORK/"
 cd "$WORK" || exit 1
-# The clock library preloaded by itself: the faketime wrapper's semaphores can be left over
-# and make a run fail now and then.
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-at() {
-  if [ -n "$FAKELIB" ]; then LD_PRELOAD=$FAKELIB FAKETIME='@2026-12-20 12:00:00' "$@"; else faketime '2026-12-20 12:00:00' "$@"; fi
-}
+. "$SRC/tests/run/fake_clock.inc"
+at() { fake_clock '@2026-12-20 12:00:00' "$@"; }
 utf8() { iconv -f CP932 -t UTF-8 "$1"; }
 
 # The default run with standard output not a terminal: title, table, summary, forecasts.

@@ -19,12 +19,8 @@ for _ in $(seq 1 110); do cat one.txt one.txt one.txt one.txt; printf '%0150d\r\
 LC_ALL=C awk 'NR % 3 == 0 { print; next } { lines[NR] = $0 } END { for (i in lines) print lines[i] }' BIG.TEL > MIXED.TEL
 [ "$(stat -c %s BIG.TEL)" -gt 3000000 ] || fail "test log too small: $(stat -c %s BIG.TEL)"
 
-# The clock library preloaded by itself: the faketime wrapper's semaphores can be left over
-# and make a run fail now and then.
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
-at() {
-  if [ -n "$FAKELIB" ]; then LD_PRELOAD=$FAKELIB FAKETIME='@2026-12-20 12:00:00' "$@"; else faketime '2026-12-20 12:00:00' "$@"; fi
-}
+. "$SRC/tests/run/fake_clock.inc"
+at() { fake_clock '@2026-12-20 12:00:00' "$@"; }
 for log in BIG.TEL MIXED.TEL; do
     for opts in "" "-K3" "-C3,13,,24 -F4 -F9" "-K3 -T0,42,NIFTY-Serve -T1,42,PC-VAN" "-M20 -S260301"; do
         # shellcheck disable=SC2086

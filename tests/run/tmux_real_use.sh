@@ -5,9 +5,7 @@ XUB=$1
 SRC=$2
 . "$SRC/tests/run/tmux_common.inc"
 
-# The clock by the library itself where it can be found: the faketime wrapper's semaphore
-# collides now and then with one an ended run left behind.
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+# The clock by the library itself where it can be found (FAKELIB, from tmux_common.inc).
 if [ -n "$FAKELIB" ]; then
     printf '#!/bin/sh\nLD_PRELOAD=%s FAKETIME="@2026-12-20 12:34:56" exec %s "$@"\n' "$FAKELIB" "$XUB" > "$WORK/xub-at"
     chmod +x "$WORK/xub-at"

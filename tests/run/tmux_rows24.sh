@@ -18,7 +18,6 @@ at() {
 both() { at 25 "$@" && at 24 "$@"; }
 mkdir -p "$BASE/25" "$BASE/24"
 both make_long_log
-FAKELIB=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
 if [ -n "$FAKELIB" ]; then
   printf '#!/bin/sh\nLD_PRELOAD="%s" FAKETIME="2026-12-20 12:34:56" exec "%s" "$@"\n' "$FAKELIB" "$XUB" > "$BASE/xub-frozen"
 else
