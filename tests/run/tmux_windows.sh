@@ -23,6 +23,8 @@ wait_at() {
   fail "'$3' never showed at row $1, column $2 (row $1: '$(row "$1")')"
 }
 countdown() { row "$1" | grep -o '[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' | head -n 1; }
+# The narrow layout's analog clock, with its colours.
+clock_face() { T capture-pane -e -p -t 0 -S 6 -E 10 2>/dev/null; }
 key() { case $1 in ?) T send-keys -t 0 -l "$1" ;; *) T send-keys -t 0 "$1" ;; esac; }
 
 # A window's first text cell is at viewer (row + 1, col + 1); a probe is line LINE of its
@@ -52,11 +54,17 @@ for layout in "-P1|0|0|24|" "-P2|3|13|13|30"; do
 
     # While the window waits, the countdown (and the narrow clock) runs and the title bar stays.
     first=$(countdown $cd_row)
-    face=$(screen | sed -n '7,11p' | cut -c1-40)
+    face=$(clock_face)
     sleep 1.2
     [ "$(countdown $cd_row)" != "$first" ] || fail "$option $k: the countdown stood still at $first"
     if [ -n "$speed" ]; then
-      [ "$(screen | sed -n '7,11p' | cut -c1-40)" != "$face" ] || fail "$option $k: the analog clock stood still"
+      # A hand over the face's filled parts changes only colours, and some positions of the
+      # second hand show no change at all; watch for a few fast-clock seconds.
+      for ((i = 0; i < 30; i++)); do
+        [ "$(clock_face)" != "$face" ] && break
+        sleep 0.1
+      done
+      [ "$(clock_face)" != "$face" ] || fail "$option $k: the analog clock stood still"
     fi
     if [ "$title" = yes ]; then
       row $((oy + 1)) | grep -qF "テレホーダイ損得計算" || fail "$option $k: the title bar did not stay"
