@@ -9,11 +9,11 @@
 #include "cli/help_tables.h"
 #include "cli/parser_state.h"
 #include "console/console.h"
-#include "console/display_text.h"
 #include "core/cp932.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 #include "report/report_store.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
@@ -251,7 +251,7 @@ void prepare_help_screen() {
     help_console = run.addin_layout || parser.console_help;
     help_file_open = false;
     if (help_console) {
-        console_start();
+        if (!console_start(run.addin_layout != 0)) exit_program(1);
     } else if (run.viewer_started || console_is_started()) {
         // Written text must be seen: the terminal is given back to the stream first.
         leave_viewer();

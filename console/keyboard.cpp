@@ -7,11 +7,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/display_text.h"
 #include "console/key_decoder.h"
 #include "console/key_wait.h"
 #include "console/layer_state.h"
 #include "console/terminal.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/text_stream.h"
 
 namespace {
@@ -254,17 +255,20 @@ int wait_key() {
 void redefine_keys() {}
 void restore_keys() {}
 
-void console_start() {
-    if (layer.started) return;
+bool console_start(bool keep_screen) {
+    if (layer.started) return true;
     layer.started = true;
+    set_exit_cleanup(console_stop);
     redefine_keys();
-    screen_start();
+    if (!screen_start(keep_screen)) return false;
     console_present();
+    return true;
 }
 
 void console_stop() {
     if (!layer.started) return;
     layer.started = false;
+    set_exit_cleanup(nullptr);
     restore_keys();
     screen_stop();
 }

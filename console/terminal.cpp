@@ -17,9 +17,9 @@
 #include <initializer_list>
 
 #include "console/cell_view.h"
-#include "console/display_text.h"
 #include "console/layer_state.h"
 #include "console/terminfo_keys.h"
+#include "core/display_text.h"
 #include "core/text_stream.h"
 
 // Last: terminfo defines many short macros.

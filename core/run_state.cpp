@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "report/fatal.h"
+#include "core/fatal.h"
 
 RunState run;
 

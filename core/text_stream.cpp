@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/display_text.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
-#include "report/fatal.h"
 
 namespace {
 

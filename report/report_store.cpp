@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 char line_buf[LINE_BUF_BYTES];
 

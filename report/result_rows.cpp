@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
-#include "report/fatal.h"
 #include "report/report_store.h"
 #include "report/summary.h"
 

@@ -17,9 +17,9 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct ConsoleTerminalTest : ::testing::Test {
         tcgetattr(slave, &original);
         console_set_headless(false);
         ASSERT_TRUE(terminal_open_on(slave, slave));
-        console_start();
+        console_start(false);
         drain();
     }
     void TearDown() override {
@@ -292,7 +292,7 @@ std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_
         reset_run_state();
         console_set_headless(false);
         if (!terminal_open_on(slave, slave)) _exit(3);
-        console_start();
+        console_start(false);
         locate(1, 1);
         set_colour(37);
         put_text("running");

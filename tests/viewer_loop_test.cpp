@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"
@@ -24,7 +25,7 @@ struct ViewerLoop : ::testing::Test {
         clock_reads = 0;
         fake_second = 0;
         set_clock_source(counting_clock);
-        console_start();
+        console_start(run.addin_layout != 0);
     }
     void TearDown() override {
         console_stop();
@@ -38,7 +39,7 @@ TEST_F(ViewerLoop, LeavingKeys) {
     } cases[] = {{0x1B, 0}, {0x1B, 1}, {0x147, 0}, {0x147, 3}, {0x08, 0}};
     for (const auto& c : cases) {
         make_report(30);
-        console_start();
+        console_start(run.addin_layout != 0);
         console_push_key(0x150);
         console_push_key(c.key, c.shift);
         console_push_key(0x150);  // never read
@@ -54,7 +55,8 @@ TEST_F(ViewerLoop, LeavingKeys) {
 TEST_F(ViewerLoop, OpensOnTheLastPageAndScrolls) {
     // The add-in layout leaves the screen in place when the viewer ends.
     make_report(30, true);
-    console_start();
+    console_stop();  // taken by SetUp for the wide layout
+    console_start(run.addin_layout != 0);
     console_push_key(0x149);  // ROLL DOWN
     console_push_key(0x148);  // up
     console_push_key(0x1B);
@@ -83,7 +85,7 @@ TEST_F(ViewerLoop, ClockIsReadOnEveryTwentySixthPoll) {
 TEST_F(ViewerLoop, LeaveViewerGivesTheConsoleBackOnce) {
     leave_viewer();  // the driver took the console before the viewer started
     EXPECT_FALSE(console_is_started());
-    console_start();
+    console_start(run.addin_layout != 0);
     run.viewer_started = 1;
     leave_viewer();
     EXPECT_EQ(run.viewer_started, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"
@@ -171,7 +172,7 @@ struct ViewerWindows : ::testing::Test {
         console_clear_keys();
         WaitSnapshot::reset();
         set_clock_source(WaitSnapshot::clock);
-        console_start();
+        console_start(run.addin_layout != 0);
         redraw_all(10);
     }
     void TearDown() override {

@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/display_text.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 #include "viewer/viewer.h"
 
-int16_t window_to_stream = 0;
 char (*window_lines)[WINDOW_LINE_BYTES] = nullptr;
 int16_t window_line_count = 0;
 uint8_t window_colour = 0;
@@ -61,7 +60,6 @@ void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2) 
 }
 
 void open_window(int16_t col, int16_t row, int16_t width, int16_t height) {
-    if (window_to_stream) return;
     release_window_lines();
     // Room for the most lines any window may complete, whatever height it asks for.
     window_lines = static_cast<char (*)[WINDOW_LINE_BYTES]>(std::calloc(WINDOW_MAX_LINES, WINDOW_LINE_BYTES));
@@ -72,12 +70,6 @@ void open_window(int16_t col, int16_t row, int16_t width, int16_t height) {
 
 void add_window_text(int16_t colour, int16_t end_of_line, const char* text) {
     if (!text) text = "";
-    if (window_to_stream) {
-        TextStream& out = run.text_out ? *run.text_out : std_out();
-        stream_puts(out, text);
-        if (end_of_line) stream_puts(out, "\n");
-        return;
-    }
     if (window_line_count >= WINDOW_MAX_LINES) fatal_error(3, 4);
     if (!window_lines) return;
     char* line = window_lines[window_line_count];
@@ -96,7 +88,6 @@ void add_text_table(ColouredLine* table) {
 }
 
 void show_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t month) {
-    if (window_to_stream) return;
     if (!window_skip_wait) {
         for (int16_t i = 0; i < window_line_count && window_lines; ++i) {
             put_at(row + i + 1, col + 1, 37, window_lines[i]);

@@ -1,6 +1,7 @@
 #include "viewer/progress.h"
 
 #include "console/console.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/figure_tables.h"

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/display_text.h"
 #include "console/key_wait.h"
+#include "core/clock.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
@@ -171,6 +173,7 @@ void run_viewer() {
     celebration_frame = 0;
     celebration_repeat = 0;
     run.viewer_started = 1;
+    set_exit_cleanup(leave_viewer);
     show_progress_box(0);
     start_ticks();
     redraw_all(run.report_last_month);

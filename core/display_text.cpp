@@ -1,4 +1,4 @@
-#include "console/display_text.h"
+#include "core/display_text.h"
 
 #include <iconv.h>
 #include <langinfo.h>
