@@ -124,7 +124,7 @@ void initialise_run(int argc, char** argv) {
     run.figure_frame = 0;
     run.next_format = 0;
     if (run.format_count == 0 || run.all_formats) {
-        if (fill_all_formats() != 0) fatal_error(3, 1);
+        if (fill_all_formats() != 0) fatal_error(FATAL_FORMAT_LIST);
     }
 
     run.breakeven_unit_secs = run.window_unit_secs;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "console/key_wait.h"
 #include "console/layer_state.h"
@@ -115,14 +116,14 @@ void key_bytes(const Key& k, bool started, std::deque<uint8_t>& out) {
         }
         // The PC-98's own codes of the cursor keys; the other keys send nothing here.
         switch (code) {
-        case 0x148: out.push_back(0x0B); break;
-        case 0x150: out.push_back(0x0A); break;
-        case 0x14B: out.push_back(0x08); break;
-        case 0x14D: out.push_back(0x0C); break;
+        case KEYCODE_UP: out.push_back(KEYBYTE_UP); break;
+        case KEYCODE_DOWN: out.push_back(KEYBYTE_DOWN); break;
+        case KEYCODE_LEFT: out.push_back(KEYBYTE_LEFT); break;
+        case KEYCODE_RIGHT: out.push_back(KEYBYTE_RIGHT); break;
         default: break;
         }
-    } else if (code >= 0x241 && code <= 0x25A) {
-        out.push_back(grph_letter_bytes[code - 0x241]);
+    } else if (code >= KEYCODE_GRPH_A && code <= KEYCODE_GRPH_Z) {
+        out.push_back(grph_letter_bytes[code - KEYCODE_GRPH_A]);
     } else if (code >= 0x8100) {
         out.push_back(static_cast<uint8_t>(code >> 8));
         out.push_back(static_cast<uint8_t>(code & 0xFF));

@@ -29,7 +29,9 @@ void run_exit_cleanup() {
     if (cleanup) cleanup();
 }
 
-void fatal_error(int16_t code, int16_t detail) {
+void fatal_error(FatalCause cause) {
+    const int16_t code = cause.code;
+    const int16_t detail = cause.detail;
     static const char* const messages[] = {"ファイルオープンエラー", "ファイルアクセスエラー", "システムエラー",
                                            "メモリが足りません"};
     const char* message = code >= 1 && code <= 4 ? messages[code - 1] : messages[2];

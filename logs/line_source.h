@@ -30,7 +30,7 @@ struct LineSource {
     alignas(64) unsigned char buffer[LINE_SOURCE_CHUNK + 64];
 };
 
-// Reads the file's own position onwards; a read error is fatal error (2, 1). The first bytes
+// Reads the file's own position onwards; a read error is FATAL_LOG_READ. The first bytes
 // of a log that cannot be read twice, read ahead when it was opened, come first.
 void source_start(LineSource& s, int fd, char* line, LineHint* hint);
 // Reads the bytes from `from` up to `limit` with pread.

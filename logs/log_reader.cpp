@@ -192,7 +192,7 @@ bool refill(LineSource& in) {
         do {
             n = ::read(in.fd, in.buffer, LINE_SOURCE_CHUNK);
         } while (n < 0 && errno == EINTR);
-        if (n < 0) fatal_error(2, 1);
+        if (n < 0) fatal_error(FATAL_LOG_READ);
     }
     in.len = static_cast<size_t>(n);
     std::memset(in.buffer + in.len, 0, 64);
@@ -310,7 +310,7 @@ void read_sample(int fd) {
             n = regular ? ::pread(fd, into, room, static_cast<off_t>(ahead.len)) : ::read(fd, into, room);
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
-            if (!regular) fatal_error(2, 1);
+            if (!regular) fatal_error(FATAL_LOG_READ);
             break;  // the reader meets the error again
         }
         if (n == 0) {

@@ -448,7 +448,7 @@ bool scan_log_file() {
             scan_part(&p, &fm);
         }
         state = take_part(p, fm, state);
-        if (p.read_failed) fatal_error(2, 1);
+        if (p.read_failed) fatal_error(FATAL_LOG_READ);
         if (p.cut_short) break;
     }
     run.next_format = state;

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "core/colours.h"
 #include "core/cp932.h"
 #include "core/run_state.h"
 #include "report/evaluation.h"
 
 namespace {
 
-void add_blank_line(const LineSink& sink) { sink.piece(sink.context, 37, 1, ""); }
+void add_blank_line(const LineSink& sink) { sink.piece(sink.context, COLOUR_PLAIN, 1, ""); }
 
 void add_date_range(const LineSink& sink) {
     char text[160];
@@ -18,18 +19,18 @@ void add_date_range(const LineSink& sink) {
     std::snprintf(text, sizeof text, " 《計算対象日付 : %04d/%02d/%02d ～ %04d/%02d/%02d  ", slot_year(first),
                   slot_month(first), run.start_date.day > 0 ? run.start_date.day : 1, run.today.year, run.today.month,
                   run.today.day);
-    sink.piece(sink.context, 37, 0, text);
+    sink.piece(sink.context, COLOUR_PLAIN, 0, text);
     if (run.closing_day == 31) {
-        sink.piece(sink.context, 37, 1, "(〆日 : 月末) 》 ");
+        sink.piece(sink.context, COLOUR_PLAIN, 1, "(〆日 : 月末) 》 ");
     } else {
         std::snprintf(text, sizeof text, "(〆日 : %2d日) 》 \n", run.closing_day);
-        sink.piece(sink.context, 37, 1, text);
+        sink.piece(sink.context, COLOUR_PLAIN, 1, text);
     }
 }
 
 void add_access_points(const LineSink& sink) {
     if (run.access_point_count == 0) {
-        sink.piece(sink.context, 37, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
+        sink.piece(sink.context, COLOUR_PLAIN, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
         return;
     }
     // The chosen class's own rate, not the rate the reader last charged at.
@@ -43,7 +44,7 @@ void add_access_points(const LineSink& sink) {
                       i == 0 ? " 《電話番号指定 : %2d 桁目から %-14s(%s) 　　　 》 "
                              : " 《               %2d 桁目から %-14s(%s) 　　　 》 ",
                       ap.column + 1, ap.text, area);
-        sink.piece(sink.context, 37, 1, text);
+        sink.piece(sink.context, COLOUR_PLAIN, 1, text);
     }
 }
 
@@ -55,7 +56,7 @@ void add_formats(const LineSink& sink) {
         char text[96];
         std::snprintf(text, sizeof text, "  %10s 形式(%2d,%2d,%2d,%2d)", name, f.date_col + 1, f.start_col + 1,
                       f.end_col + 1, f.duration_col + 1);
-        sink.piece(sink.context, f.used == 1 ? 37 : 31, 0, text);
+        sink.piece(sink.context, f.used == 1 ? COLOUR_PLAIN : COLOUR_MISSING, 0, text);
         if (i % 2 == 1) add_blank_line(sink);
     }
     if (run.format_count % 2 == 1) add_blank_line(sink);
@@ -68,7 +69,7 @@ void add_files(const LineSink& sink) {
         command_line_text(file.path, path);
         char text[64];
         std::snprintf(text, sizeof text, " %-29s", path_tail(path.c_str(), 29));
-        sink.piece(sink.context, file.found == 1 ? 37 : 31, 0, text);
+        sink.piece(sink.context, file.found == 1 ? COLOUR_PLAIN : COLOUR_MISSING, 0, text);
         if (i % 2 == 1) add_blank_line(sink);
     }
     if (run.log_file_count % 2 == 1) add_blank_line(sink);
@@ -84,15 +85,15 @@ const char* path_tail(const char* path, int16_t n) {
 void build_settings_lines(const LineSink& sink) {
     char heading[128];
     std::snprintf(heading, sizeof heading, " [ ﾃﾚﾎｰﾀﾞｲ %4s ] 《 オプション設定状況 》 (赤表示 = 未検出) ", run.class_name);
-    sink.piece(sink.context, run.host_frame_style ? run.host_colour : 42, 1, heading);
+    sink.piece(sink.context, run.host_frame_style ? run.host_colour : COLOUR_BAR, 1, heading);
     add_blank_line(sink);
     add_date_range(sink);
     add_access_points(sink);
     add_blank_line(sink);
-    sink.piece(sink.context, 37, 1, " 《料金ファイルフォーマット形式 (日付,開始,終了,通話時間) 》 \n");
+    sink.piece(sink.context, COLOUR_PLAIN, 1, " 《料金ファイルフォーマット形式 (日付,開始,終了,通話時間) 》 \n");
     add_formats(sink);
     add_blank_line(sink);
-    sink.piece(sink.context, 37, 1, " 《対象料金ファイル》\n");
+    sink.piece(sink.context, COLOUR_PLAIN, 1, " 《対象料金ファイル》\n");
     add_files(sink);
 }
 

@@ -353,7 +353,7 @@ TEST(ConsoleTerminalExit, TermAndHangupGiveTheTerminalBack) {
 TEST(ConsoleTerminalExit, AFatalErrorLineStaysVisibleAfterTheScreenIsGivenBack) {
     int status = 0;
     tcflag_t lflag = 0, original = 0;
-    const std::string got = run_on_terminal([] { fatal_error(3, 7); }, "running", nullptr, status, lflag, original);
+    const std::string got = run_on_terminal([] { fatal_error(FatalCause{3, 7}); }, "running", nullptr, status, lflag, original);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     const size_t back = got.find("\033[?1049l");
     const size_t line = got.find("\xE3\x80\x90XUB\xE3\x80\x91");  // 【XUB】 in UTF-8

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "core/clock.h"
+#include "core/colours.h"
 #include "core/wrap.h"
 #include "viewer/lines.h"
 #include "viewer/progress.h"
@@ -123,22 +124,22 @@ void countdown_tick() {
         if (run.addin_layout) {
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(hh), static_cast<int>(mm),
                           static_cast<int>(ss));
-            put_at(10, -9, 42, text);
+            put_at(10, -9, COLOUR_BAR, text);
         } else {
             std::snprintf(text, sizeof text, "                 照れ時間まであと %02d:%02d:%02d", static_cast<int>(hh),
                           static_cast<int>(mm), static_cast<int>(ss));
-            put_at(24, 38, 42, text);
+            put_at(24, 38, COLOUR_BAR, text);
         }
     } else if (run.addin_layout) {
         const char* greeting = d < 2 ? "照れ時間" : d < 4 ? " だよ！ " : d < 6 ? "わーい^^" : "(^^)ﾁｬｯﾄ";
-        put_at(10, -9, 42, greeting);
+        put_at(10, -9, COLOUR_BAR, greeting);
     } else {
-        put_at(24, 38, 42, "照れ時間です ﾜｰｲヽ(^｡^)ノﾁｬｯﾄしなきゃぁ！ ");
+        put_at(24, 38, COLOUR_BAR, "照れ時間です ﾜｰｲヽ(^｡^)ノﾁｬｯﾄしなきゃぁ！ ");
     }
 }
 
 void clear_countdown_area() {
-    if (run.addin_layout) put_at(10, -9, 37, "        ");
+    if (run.addin_layout) put_at(10, -9, COLOUR_PLAIN, "        ");
 }
 
 ClockPoint hand_tip(int16_t p, bool long_hand) {
@@ -174,7 +175,7 @@ void update_clock(bool first) {
     std::snprintf(text, sizeof text, "%c%c%c%c時%c%c%c%c分", 0x85, 0x4F + clock_new.hour / 10, 0x85,
                   0x4F + clock_new.hour % 10, 0x85, 0x4F + clock_new.minute / 10, 0x85, 0x4F + clock_new.minute % 10);
     locate(7, 4);
-    put_coloured(32, text);
+    put_coloured(COLOUR_GREEN, text);
     if (!first) draw_clock_time(clock_shown, 14, 14);
     draw_clock_time(clock_new, 13, 12);
     clock_shown = clock_new;

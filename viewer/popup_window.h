@@ -30,7 +30,7 @@ void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2);
 // Allocates the line buffer and blanks the area.
 void open_window(int16_t col, int16_t row, int16_t width, int16_t height);
 // Appends a piece to the current line; end_of_line completes it. The text is data, never
-// a format. A line keeps at most 95 bytes; a 20th line is fatal error (3, 4).
+// a format. A line keeps at most 95 bytes; a 20th line is FATAL_LINES_FULL.
 void add_window_text(int16_t colour, int16_t end_of_line, const char* text);
 // Adds every entry as one completed line; with host_frame_style the first entry takes
 // host_colour (and keeps it in the table).
