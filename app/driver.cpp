@@ -83,9 +83,6 @@ void initialise_run(int argc, char** argv) {
     reset_run_state();
     run.text_out = &std_out();
     const int16_t source_rows = log_source_count();
-    run.host_colour = 36;
-    run.host_frame_style = 0;
-    run.host_swap_sides = 0;
     read_today();
     forget_call_dates();
     set_month_done_hook(show_trace_row);

@@ -82,5 +82,3 @@ void console_push_key(int16_t code, int16_t shift = 0);
 // terminal's; and forgetting every key not yet taken.
 void console_feed_input(const char* bytes, unsigned long n);
 void console_clear_keys();
-// Bytes the terminal presenter has sent so far (measurements).
-uint64_t console_bytes_sent();

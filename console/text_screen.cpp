@@ -70,7 +70,7 @@ void apply_sequence(char final_byte) {
         int row = layer.console_row - 1;
         if (row < 0 || row >= SCREEN_ROWS) return;
         const int cells = SCREEN_COLS;
-        const int below = (SCREEN_ROWS - 1 - row) * cells;
+        const size_t below = static_cast<size_t>((SCREEN_ROWS - 1 - row) * cells);
         if (final_byte == 'M') {
             std::memmove(model.chars + row * cells, model.chars + (row + 1) * cells, below * sizeof(uint16_t));
             std::memmove(model.attrs + row * cells, model.attrs + (row + 1) * cells, below * sizeof(uint16_t));

@@ -40,5 +40,3 @@ size_t source_read_piece(LineSource& s);
 // Appends the bytes of the current line to out, up to its line feed (kept) or `most` bytes,
 // carriage returns dropped; a Ctrl-Z ends the data. The bytes appended, 0 at the end.
 size_t source_read_line_bytes(LineSource& s, std::string& out, size_t most);
-// File offset of the next piece's first byte.
-inline int64_t source_next_offset(const LineSource& s) { return s.base + static_cast<int64_t>(s.pos); }
