@@ -279,7 +279,7 @@ void query_size() {
     }
 }
 
-// The PC-98 palette (PLATFORM levels x 17) as terminal colours.
+// The PC-98 palette as terminal colours: levels 0-15 of each gun (times 17 for 0-255).
 int terminal_colour(uint8_t c) {
     static const uint8_t ansi16[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
     if (tty.caps.colours >= 256) {
