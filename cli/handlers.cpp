@@ -7,10 +7,10 @@
 #include "console/console.h"
 #include "core/cp932.h"
 #include "core/dates.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/recognise.h"
-#include "report/fatal.h"
 #include "viewer/popup_window.h"
 #include "viewer/window_tables.h"
 
@@ -222,9 +222,7 @@ int16_t handle_summary(const char* t) {
 
 int16_t handle_portrait(const char*) {
     clear_screen();
-    window_to_stream = 1;
     print_text_table(portrait_table, 1);
-    window_to_stream = 0;
     prompt_key();  // flushes the streams first
     clear_screen();
     exit_program(0);

@@ -9,11 +9,13 @@
 #include "cli/help_tables.h"
 #include "cli/parser_state.h"
 #include "console/console.h"
-#include "console/display_text.h"
+#include "console/key_codes.h"
+#include "core/colours.h"
 #include "core/cp932.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 #include "report/report_store.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
@@ -23,7 +25,7 @@ int (*help_key_source)() = prompt_key;
 int prompt_key() {
     if (!console_is_started() && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) != 1) {
         flush_standard_streams();
-        return 0x1B;
+        return KEYCODE_ESC;
     }
     return wait_key();
 }
@@ -35,7 +37,6 @@ constexpr int SUMMARY_WIDTH = 79;
 constexpr int INDEX_PAGE = 0;
 constexpr int SUMMARY_PAGE = 9;
 constexpr int WIDE_SUMMARY_TABLE = 10;
-constexpr int16_t COLOUR_TITLE = 42;
 
 // The screens are drawn on the console (add-in layout, -P1) rather than written to a stream.
 bool help_console = false;
@@ -44,7 +45,7 @@ bool help_file_open = false;
 
 TextStream& help_file_stream() {
     if (!help_file_open) {
-        if (!stream_create_file(help_file, HELP_FILE_NAME)) fatal_error(1, 2);
+        if (!stream_create_file(help_file, HELP_FILE_NAME)) fatal_error(FATAL_OPEN_XUB_HLP);
         help_file.fatal_on_failure = true;
         help_file_open = true;
     }
@@ -52,16 +53,7 @@ TextStream& help_file_stream() {
 }
 
 // The longest start of text within limit bytes that splits no double-byte character.
-size_t cut_length(const char* text, size_t limit) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    size_t n = 0;
-    while (p[n] != 0) {
-        const size_t step = is_sjis_lead(p[n]) && p[n + 1] != 0 ? 2 : 1;
-        if (n + step > limit) break;
-        n += step;
-    }
-    return n;
-}
+size_t cut_length(const char* text, size_t limit) { return sjis_prefix_length(text, std::strlen(text), limit); }
 
 // The text with "%4s" replaced by the version.
 void fill_version(const char* text, char* out, size_t capacity) {
@@ -112,10 +104,10 @@ void output_line(const LineTarget& target, int16_t slot, const char* text, int i
         const int16_t col = static_cast<int16_t>(run.table_col_origin + indent);
         if (slot == 0 && col >= 1) {
             locate(row, col);
-            put_coloured(COLOUR_TITLE, " ");
+            put_coloured(COLOUR_BAR, " ");
         }
         locate(row, static_cast<int16_t>(col + 1));
-        put_literal(slot == 0 ? COLOUR_TITLE : COLOUR_PLAIN, text);
+        put_literal(slot == 0 ? COLOUR_BAR : COLOUR_PLAIN, text);
         return;
     }
     TextStream& stream = *target.stream;
@@ -191,12 +183,12 @@ HelpKey help_key(int16_t& state, int16_t count) {
     do b = help_key_source();
     while (b == 0x00 || b == 0xFF);
     switch (b) {
-    case 0x0A: case 0x0C: case 0x0D: case 'M': case 'P': {
+    case KEYBYTE_DOWN: case KEYBYTE_RIGHT: case KEYCODE_RETURN: case 'M': case 'P': {
         const bool entering = state == -1;
         state = static_cast<int16_t>((state + 1) % count);
         return entering ? key_pager : key_show;
     }
-    case 0x08: case 0x0B: case 'H': case 'K':
+    case KEYBYTE_LEFT: case KEYBYTE_UP: case 'H': case 'K':
         state = static_cast<int16_t>((state + count - 1) % count);
         return key_show;
     case 'F': case 'f':
@@ -251,7 +243,7 @@ void prepare_help_screen() {
     help_console = run.addin_layout || parser.console_help;
     help_file_open = false;
     if (help_console) {
-        console_start();
+        if (!console_start(run.addin_layout != 0)) exit_program(1);
     } else if (run.viewer_started || console_is_started()) {
         // Written text must be seen: the terminal is given back to the stream first.
         leave_viewer();

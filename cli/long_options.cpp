@@ -9,9 +9,9 @@
 
 #include "cli/parser_state.h"
 #include "core/dates.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 const LongOption long_options[] = {
     {"as-of", true, handle_as_of},

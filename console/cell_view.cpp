@@ -1,6 +1,6 @@
 #include "console/cell_view.h"
 
-#include "console/display_text.h"
+#include "core/display_text.h"
 
 namespace {
 

@@ -30,7 +30,9 @@ void put_text(const char* text);
 void delete_top_line();
 void insert_top_line();
 void cursor_form(int16_t kind);
-void screen_start();
+// Takes the terminal's screen (keep_screen: neither cleared now nor when it is given back);
+// false, with the reason on standard error, when there is no terminal to show it on.
+bool screen_start(bool keep_screen);
 void screen_stop();
 
 // Keyboard.
@@ -40,7 +42,10 @@ int16_t read_console_byte();
 int wait_key();
 void redefine_keys();
 void restore_keys();
-void console_start();
+// Takes the keyboard and the screen (see screen_start) and registers console_stop as the exit
+// cleanup; true at once when already taken, false when there is no terminal.
+bool console_start(bool keep_screen);
+// Gives keyboard and screen back as they were found; does nothing when not taken.
 void console_stop();
 bool console_is_started();
 
@@ -77,5 +82,3 @@ void console_push_key(int16_t code, int16_t shift = 0);
 // terminal's; and forgetting every key not yet taken.
 void console_feed_input(const char* bytes, unsigned long n);
 void console_clear_keys();
-// Bytes the terminal presenter has sent so far (measurements).
-uint64_t console_bytes_sent();

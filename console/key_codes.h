@@ -1,5 +1,7 @@
-// The uniform key codes of the keys a terminal sends as sequences (0x100 plus the PC/AT
-// scan code), and the shift-state bits.
+// The one set of key codes. read_key returns a character byte (below 0x100), 0x100 plus the
+// PC/AT scan code for a key without a character (the cursor and function keys), 0x241-0x25A
+// for GRPH with a letter, or a Shift-JIS character word. read_console_byte and wait_key give
+// bytes: the cursor keys there are the PC-98's control bytes (KEYBYTE_*).
 #pragma once
 
 #include <cstdint>
@@ -8,5 +10,13 @@ constexpr int16_t KEYCODE_UP = 0x148, KEYCODE_DOWN = 0x150, KEYCODE_LEFT = 0x14B
 constexpr int16_t KEYCODE_HOME = 0x147, KEYCODE_HELP = 0x14F, KEYCODE_INS = 0x152, KEYCODE_DEL = 0x153;
 constexpr int16_t KEYCODE_ROLL_UP = 0x151, KEYCODE_ROLL_DOWN = 0x149;
 constexpr int16_t KEYCODE_F1 = 0x13B, KEYCODE_SHIFT_F1 = 0x154, KEYCODE_SHIFT_HOME = 0x177;
+constexpr int16_t KEYCODE_GRPH_A = 0x241, KEYCODE_GRPH_Z = 0x25A;
+// Keys with a character byte.
+constexpr int16_t KEYCODE_BS = 0x08, KEYCODE_RETURN = 0x0D, KEYCODE_ESC = 0x1B, KEYCODE_SPACE = 0x20;
+// The byte CTRL with the letter sends.
+constexpr int16_t ctrl_key(char letter) { return static_cast<int16_t>(letter & 0x1F); }
+
+// The PC-98's bytes of the cursor keys outside the console's redefinition.
+constexpr uint8_t KEYBYTE_LEFT = 0x08, KEYBYTE_DOWN = 0x0A, KEYBYTE_UP = 0x0B, KEYBYTE_RIGHT = 0x0C;
 
 constexpr int16_t SHIFT_BIT = 1, CTRL_BIT = 2, GRPH_BIT = 4;

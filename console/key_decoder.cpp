@@ -211,7 +211,7 @@ size_t decode_terminal_key(const unsigned char* b, size_t n, bool complete, bool
         if (c == '[') return decode_csi(b, n, complete, key);
         if (c == 'O' && (n > 2 || !complete)) return decode_ss3(b, n, complete, key);
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) {  // Alt stands for GRPH
-            key = DecodedKey{static_cast<int16_t>(0x241 + ((c | 0x20) - 'a')), 4};
+            key = DecodedKey{static_cast<int16_t>(KEYCODE_GRPH_A + ((c | 0x20) - 'a')), GRPH_BIT};
             return 2;
         }
         if (c == 0x1B || c >= 0x80) {  // this ESC stands alone

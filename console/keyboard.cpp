@@ -7,11 +7,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/display_text.h"
+#include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "console/key_wait.h"
 #include "console/layer_state.h"
 #include "console/terminal.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/text_stream.h"
 
 namespace {
@@ -114,14 +116,14 @@ void key_bytes(const Key& k, bool started, std::deque<uint8_t>& out) {
         }
         // The PC-98's own codes of the cursor keys; the other keys send nothing here.
         switch (code) {
-        case 0x148: out.push_back(0x0B); break;
-        case 0x150: out.push_back(0x0A); break;
-        case 0x14B: out.push_back(0x08); break;
-        case 0x14D: out.push_back(0x0C); break;
+        case KEYCODE_UP: out.push_back(KEYBYTE_UP); break;
+        case KEYCODE_DOWN: out.push_back(KEYBYTE_DOWN); break;
+        case KEYCODE_LEFT: out.push_back(KEYBYTE_LEFT); break;
+        case KEYCODE_RIGHT: out.push_back(KEYBYTE_RIGHT); break;
         default: break;
         }
-    } else if (code >= 0x241 && code <= 0x25A) {
-        out.push_back(grph_letter_bytes[code - 0x241]);
+    } else if (code >= KEYCODE_GRPH_A && code <= KEYCODE_GRPH_Z) {
+        out.push_back(grph_letter_bytes[code - KEYCODE_GRPH_A]);
     } else if (code >= 0x8100) {
         out.push_back(static_cast<uint8_t>(code >> 8));
         out.push_back(static_cast<uint8_t>(code & 0xFF));
@@ -254,17 +256,20 @@ int wait_key() {
 void redefine_keys() {}
 void restore_keys() {}
 
-void console_start() {
-    if (layer.started) return;
+bool console_start(bool keep_screen) {
+    if (layer.started) return true;
     layer.started = true;
+    set_exit_cleanup(console_stop);
     redefine_keys();
-    screen_start();
+    if (!screen_start(keep_screen)) return false;
     console_present();
+    return true;
 }
 
 void console_stop() {
     if (!layer.started) return;
     layer.started = false;
+    set_exit_cleanup(nullptr);
     restore_keys();
     screen_stop();
 }

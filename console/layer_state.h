@@ -14,6 +14,7 @@ struct ConsoleLayer {
     bool started = false;
     bool headless = false;
     bool changed = true;        // the model changed since it was last presented
+    bool keep_screen = false;   // the screen is neither cleared at the start nor at the end
 };
 
 extern ConsoleLayer layer;

@@ -17,9 +17,9 @@
 #include <initializer_list>
 
 #include "console/cell_view.h"
-#include "console/display_text.h"
 #include "console/layer_state.h"
 #include "console/terminfo_keys.h"
+#include "core/display_text.h"
 #include "core/text_stream.h"
 
 // Last: terminfo defines many short macros.
@@ -61,7 +61,6 @@ struct Terminal {
     bool shadow_valid = false;
     CellGlyph shadow[SCREEN_ROWS * SCREEN_COLS];
     int16_t shown_cursor_kind = -1;
-    uint64_t bytes_sent = 0;
 };
 
 Terminal tty;
@@ -251,7 +250,7 @@ bool load_capabilities() {
     if (c.colours < 0) c.colours = 0;
     c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
     tty.caps = c;
-    learn_terminfo_keys([](const char* name) -> const char* { return capability(name, nullptr); });
+    learn_terminfo_keys([](const char* key_name) -> const char* { return capability(key_name, nullptr); });
     return true;
 }
 
@@ -280,7 +279,7 @@ void query_size() {
     }
 }
 
-// The PC-98 palette (PLATFORM levels x 17) as terminal colours.
+// The PC-98 palette as terminal colours: levels 0-15 of each gun (times 17 for 0-255).
 int terminal_colour(uint8_t c) {
     static const uint8_t ansi16[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
     if (tty.caps.colours >= 256) {
@@ -395,7 +394,6 @@ void draw_glyph(int row, int col, CellGlyph g) {
 void flush_out() {
     if (out.empty()) return;
     write_all(tty.out_fd, out.data(), out.size());
-    tty.bytes_sent += out.size();
     out.clear();
 }
 
@@ -611,7 +609,7 @@ void scroll_moved_rows(int rows) {
         emit_move(bottom, 0);
         for (int i = 0; i < best_shift; ++i) emit(tty.caps.ind);
         std::memmove(&tty.shadow[top * SCREEN_COLS], &tty.shadow[(top + best_shift) * SCREEN_COLS],
-                     sizeof(CellGlyph) * SCREEN_COLS * (best_last - best_first + 1));
+                     sizeof(CellGlyph) * SCREEN_COLS * static_cast<size_t>(best_last - best_first + 1));
         for (int row = best_last + 1; row <= bottom; ++row) forget_row(row);
     } else {
         const int k = -best_shift;
@@ -620,7 +618,7 @@ void scroll_moved_rows(int rows) {
         emit_move(top, 0);
         for (int i = 0; i < k; ++i) emit(tty.caps.ri);
         std::memmove(&tty.shadow[best_first * SCREEN_COLS], &tty.shadow[top * SCREEN_COLS],
-                     sizeof(CellGlyph) * SCREEN_COLS * (best_last - best_first + 1));
+                     sizeof(CellGlyph) * SCREEN_COLS * static_cast<size_t>(best_last - best_first + 1));
         for (int row = top; row < best_first; ++row) forget_row(row);
     }
     emit(tiparm(tty.caps.csr, 0, tty.rows - 1));
@@ -779,7 +777,6 @@ void raw_stdin_end() {
     }
 }
 
-uint64_t terminal_bytes_sent() { return tty.bytes_sent; }
 
 void console_present() {
     if (layer.headless || !tty.open) return;
@@ -803,4 +800,3 @@ void console_set_headless(bool on) {
     layer.headless = on;
 }
 
-uint64_t console_bytes_sent() { return tty.bytes_sent; }

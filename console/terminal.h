@@ -55,5 +55,3 @@ bool fill_input(InputSource& source, int timeout_ms);
 bool raw_stdin_begin();
 void raw_stdin_end();
 
-// Bytes sent to the terminal so far (for measurements).
-uint64_t terminal_bytes_sent();

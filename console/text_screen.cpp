@@ -4,9 +4,7 @@
 #include "console/console.h"
 #include "console/layer_state.h"
 #include "console/terminal.h"
-#include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 ConsoleLayer layer;
 
@@ -72,7 +70,7 @@ void apply_sequence(char final_byte) {
         int row = layer.console_row - 1;
         if (row < 0 || row >= SCREEN_ROWS) return;
         const int cells = SCREEN_COLS;
-        const int below = (SCREEN_ROWS - 1 - row) * cells;
+        const size_t below = static_cast<size_t>((SCREEN_ROWS - 1 - row) * cells);
         if (final_byte == 'M') {
             std::memmove(model.chars + row * cells, model.chars + (row + 1) * cells, below * sizeof(uint16_t));
             std::memmove(model.attrs + row * cells, model.attrs + (row + 1) * cells, below * sizeof(uint16_t));
@@ -236,22 +234,24 @@ void cursor_form(int16_t kind) {
     layer.changed = true;
 }
 
-void screen_start() {
+bool screen_start(bool keep_screen) {
     if (!layer.headless && !terminal_open()) {
         // A full-screen mode was asked for and there is no terminal to show it on.
         stream_puts(std_err(), "【XUB】 端末を開けません (全画面表示には 80×24 以上の端末が必要です。-P0 で標準出力へ)\n");
-        exit_program(1);
+        return false;
     }
+    layer.keep_screen = keep_screen;
     layer.cur_colour = -1;
     console_write("\033[0m");
     cursor_form(0);
-    if (!run.addin_layout) clear_screen();
+    if (!keep_screen) clear_screen();
     console_write("\033[>1h");
+    return true;
 }
 
 void screen_stop() {
     console_write("\033[0m");
-    if (run.addin_layout) {
+    if (layer.keep_screen) {
         terminal_close();
         return;
     }

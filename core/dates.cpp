@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "viewer/clock.h"
+#include "core/clock.h"
 
 int16_t days_in_month(int16_t year, int16_t month) {
     if (month < 1 || month > 12) return 31;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/display_text.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
-#include "report/fatal.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void mark_failed(TextStream& s) {
     s.failed = true;
     if (s.fatal_on_failure) {
         s.fatal_on_failure = false;
-        fatal_error(2, 2);
+        fatal_error(FATAL_OUTPUT_WRITE);
     }
 }
 
@@ -139,7 +139,7 @@ bool stream_close(TextStream& s) {
     s.owns_fd = false;
     if (!ok && s.fatal_on_failure) {
         s.fatal_on_failure = false;
-        fatal_error(2, 2);
+        fatal_error(FATAL_OUTPUT_WRITE);
     }
     return ok;
 }

@@ -10,7 +10,7 @@ struct TextStream {
     bool terminal = false;   // bytes are converted for display on a terminal
                              // (with run.utf8_output every stream is converted to UTF-8)
     bool failed = false;     // a write or flush failed
-    bool fatal_on_failure = false;  // a failure ends the run with fatal error (2, 2)
+    bool fatal_on_failure = false;  // a failure ends the run with FATAL_OUTPUT_WRITE
     bool owns_fd = false;
     size_t used = 0;
     char buffer[1 << 15];

@@ -22,7 +22,7 @@ export src copy work
 export flags_text="${flags[*]}"
 
 cd "$copy"
-mapfile -t files < <(find core logs report cli viewer console -name '*.cpp' | sort)
+mapfile -t files < <(find app core logs report cli viewer console -name '*.cpp' | sort)
 results=$(printf '%s\n' "${files[@]}" |
   xargs -P "$(nproc)" -I{} bash -c 'flags=($flags_text); compile_pair "$1"' _ {})
 same=$(grep -c '^same$' <<<"$results" || true)

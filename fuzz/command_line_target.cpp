@@ -27,12 +27,13 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
+#include "app/driver.h"
+#include "core/clock.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "fuzz/exit_seam.h"
 #include "fuzz/fuzz_support.h"
-#include "report/fatal.h"
 #include "viewer/clock.h"
 
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));

@@ -9,7 +9,7 @@ usage: cp932_copy.py SOURCE_ROOT COPY_ROOT [DIR...]   (default dirs: the program
 import os
 import sys
 
-PROGRAM_DIRS = ["core", "logs", "report", "cli", "viewer", "console"]
+PROGRAM_DIRS = ["app", "core", "logs", "report", "cli", "viewer", "console"]
 
 
 def rewrite(text):

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/clock.h"
 #include "core/run_state.h"
 
 // Where failures are told: standard error as it was before any redirection.

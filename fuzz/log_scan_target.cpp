@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/driver.h"
+#include "app/driver.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "fuzz/exit_seam.h"
@@ -102,7 +103,7 @@ bool start_run(const Settings& s) {
 Outcome read_log(const Settings& s, int parts, int width) {
     Outcome o;
     if (!start_run(s)) fuzz_fail("options accepted once and refused later");
-    if (!open_log_file(0)) fuzz_fail("the log cannot be opened");
+    if (open_log_file(0) != LOG_OPENED) fuzz_fail("the log cannot be opened");
     run.line_number = 0;
     const int status = run_to_exit([&] {
         if (parts == 0) {

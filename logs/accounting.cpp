@@ -2,7 +2,6 @@
 
 #include "core/run_state.h"
 #include "core/wrap.h"
-#include "viewer/viewer.h"
 
 int32_t ceil_div(int32_t a, int32_t b) {
     if (b == 0) return 0;
@@ -10,6 +9,8 @@ int32_t ceil_div(int32_t a, int32_t b) {
 }
 
 namespace {
+
+void (*month_done)(int16_t) = nullptr;
 
 // Times of day in seconds from the record date's midnight.
 constexpr int32_t PREVIOUS_WINDOW_START = -3600;  // 23:00 of the day before
@@ -100,6 +101,8 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
     return true;
 }
 
+void set_month_done_hook(void (*hook)(int16_t)) { month_done = hook; }
+
 void account_call() {
     const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
     if (!add_call(run.month_table, run.month_count, call, run.call_window_unit_secs, run.call_day_unit_secs)) return;
@@ -107,6 +110,7 @@ void account_call() {
     if (slot < run.first_used_slot) run.first_used_slot = slot;
 
     // Step-by-step display: the month just left is finished.
-    if (run.trace && slot != run.row_month && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
+    if (run.trace && slot != run.row_month && run.row_month != -1 && run.viewer_on && month_done)
+        month_done(run.row_month);
     run.row_month = slot;
 }

@@ -11,5 +11,8 @@ int32_t ceil_div(int32_t a, int32_t b);
 // Adds a call to table[call.slot] with n and y seconds per unit inside and outside the
 // window; false (nothing added) when the slot is outside 0 .. month_count - 1.
 bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, int32_t n, int32_t y);
-// Adds the current call record of the run to its month.
+// Adds the current call record of the run to its month. With -_ and the viewer, a call of
+// another month than the last one's first hands the month just left to the month-done hook.
 void account_call();
+// The step display of the -_ option, which account_call calls (nullptr: none).
+void set_month_done_hook(void (*hook)(int16_t month));

@@ -30,7 +30,7 @@ struct LineSource {
     alignas(64) unsigned char buffer[LINE_SOURCE_CHUNK + 64];
 };
 
-// Reads the file's own position onwards; a read error is fatal error (2, 1). The first bytes
+// Reads the file's own position onwards; a read error is FATAL_LOG_READ. The first bytes
 // of a log that cannot be read twice, read ahead when it was opened, come first.
 void source_start(LineSource& s, int fd, char* line, LineHint* hint);
 // Reads the bytes from `from` up to `limit` with pread.
@@ -40,5 +40,3 @@ size_t source_read_piece(LineSource& s);
 // Appends the bytes of the current line to out, up to its line feed (kept) or `most` bytes,
 // carriage returns dropped; a Ctrl-Z ends the data. The bytes appended, 0 at the end.
 size_t source_read_line_bytes(LineSource& s, std::string& out, size_t most);
-// File offset of the next piece's first byte.
-inline int64_t source_next_offset(const LineSource& s) { return s.base + static_cast<int64_t>(s.pos); }

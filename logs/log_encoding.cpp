@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "console/display_text.h"
 #include "core/cp932.h"
+#include "core/display_text.h"
 #include "core/run_state.h"
 
 namespace {

@@ -13,13 +13,12 @@
 #include <immintrin.h>
 #endif
 
-#include "cli/cli.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/line_hint.h"
 #include "logs/line_source.h"
 #include "logs/log_encoding.h"
-#include "report/fatal.h"
 
 namespace {
 
@@ -193,7 +192,7 @@ bool refill(LineSource& in) {
         do {
             n = ::read(in.fd, in.buffer, LINE_SOURCE_CHUNK);
         } while (n < 0 && errno == EINTR);
-        if (n < 0) fatal_error(2, 1);
+        if (n < 0) fatal_error(FATAL_LOG_READ);
     }
     in.len = static_cast<size_t>(n);
     std::memset(in.buffer + in.len, 0, 64);
@@ -311,7 +310,7 @@ void read_sample(int fd) {
             n = regular ? ::pread(fd, into, room, static_cast<off_t>(ahead.len)) : ::read(fd, into, room);
         } while (n < 0 && errno == EINTR);
         if (n < 0) {
-            if (!regular) fatal_error(2, 1);
+            if (!regular) fatal_error(FATAL_LOG_READ);
             break;  // the reader meets the error again
         }
         if (n == 0) {
@@ -393,9 +392,9 @@ void source_start_range(LineSource& s, int fd, int64_t from, int64_t limit, char
 
 size_t source_read_piece(LineSource& s) { return read_piece(s); }
 
-bool open_log_file(int16_t i) {
+LogOpenStatus open_log_file(int16_t i) {
     close_log_file();
-    if (i < 0 || i >= run.log_file_count || i >= MAX_LOG_FILES) return false;
+    if (i < 0 || i >= run.log_file_count || i >= MAX_LOG_FILES) return LOG_SKIPPED;
     LogFileEntry& entry = run.log_files[i];
     run.current_log_path = entry.path;
     int fd = open_readable(entry.path);
@@ -403,8 +402,7 @@ bool open_log_file(int16_t i) {
         fd = open_readable(entry.path);
     if (fd < 0) {
         entry.found = 0;
-        if (run.explicit_files) report_missing_file(entry.path);
-        return false;
+        return run.explicit_files ? LOG_MISSING : LOG_SKIPPED;
     }
     entry.found = 1;
     converting = judged = false;
@@ -412,7 +410,7 @@ bool open_log_file(int16_t i) {
     source_start(input, fd, run.line, &line_hint);
     conversion_reset(conversion);
     line_unconvertible = false;
-    return true;
+    return LOG_OPENED;
 }
 
 int log_file_descriptor() { return input.fd; }
@@ -470,5 +468,3 @@ void ensure_trailing_separator(char* dir, int capacity) {
     dir[len] = '/';
     dir[len + 1] = '\0';
 }
-
-void report_missing_file(const char* name) { show_error_screen(missing_file, name); }

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 
-// Opens log_files[i]; true when opened, false when it is to be skipped. A named file
-// that cannot be opened shows the missing-file screen (the program ends).
-bool open_log_file(int16_t i);
+enum LogOpenStatus : int16_t { LOG_OPENED = 0, LOG_SKIPPED = 1, LOG_MISSING = 2 };
+// Opens log_files[i]: LOG_SKIPPED when a default log cannot be opened (or i is no entry),
+// LOG_MISSING when a log named on the command line cannot be (the caller shows the
+// missing-file screen).
+LogOpenStatus open_log_file(int16_t i);
 // Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end. A log
 // converted to UTF-8 is read as its CP932 equivalent.
 bool read_log_line();
@@ -22,4 +24,3 @@ void log_reader_use_vector_width(int bytes);
 // Appends "/" to a directory text unless it already ends in "/" (or is empty); capacity
 // is the size of the buffer, terminator included, and is never passed.
 void ensure_trailing_separator(char* dir, int capacity);
-[[noreturn]] void report_missing_file(const char* name);

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "logs/format_check.h"
 #include "logs/line_source.h"
 #include "logs/log_reader.h"
-#include "report/fatal.h"
 
 // A large regular file is cut after line feeds into parts, one per thread. Which entry of
 // the format list is tried first on a line depends on the lines before it, so a part after
@@ -448,7 +448,7 @@ bool scan_log_file() {
             scan_part(&p, &fm);
         }
         state = take_part(p, fm, state);
-        if (p.read_failed) fatal_error(2, 1);
+        if (p.read_failed) fatal_error(FATAL_LOG_READ);
         if (p.cut_short) break;
     }
     run.next_format = state;

@@ -6,7 +6,7 @@
 #include "core/cp932.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "viewer/windows.h"
+#include "report/settings_lines.h"
 
 void list_excluded_line(int32_t n) {
     if (!run.listing || !run.text_out) return;
@@ -28,7 +28,5 @@ void list_excluded_line(int32_t n) {
 void list_settings() {
     if (!run.listing || !run.text_out) return;
     stream_puts(*run.text_out, "\n-- オプション設定状況一覧 --\n\n");
-    window_to_stream = 1;
-    show_settings_window();
-    window_to_stream = 0;
+    write_settings_lines(*run.text_out);
 }

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "core/colours.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 char line_buf[LINE_BUF_BYTES];
 
@@ -14,41 +16,28 @@ TextStream output_file;
 
 constexpr size_t ROW_TEXT_MAX = STORE_ROW_BYTES - 1;
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// Length of the longest prefix of text[0..n) that ends on a character boundary.
-size_t whole_characters(const char* text, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        const size_t step = is_lead_byte(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (i + step > n) break;
-        i += step;
-    }
-    return i;
-}
-
 // Appends to a store row, clipping the text so that the row keeps within its 104 bytes.
 void append_to_row(char* row, const char* text, size_t n) {
     const size_t used = strnlen(row, ROW_TEXT_MAX);
-    if (n > ROW_TEXT_MAX - used) n = whole_characters(text, ROW_TEXT_MAX - used);
+    if (n > ROW_TEXT_MAX - used) n = sjis_prefix_length(text, n, ROW_TEXT_MAX - used);
     std::memcpy(row + used, text, n);
     row[used + n] = '\0';
 }
 
-void check_row(int16_t r, int16_t detail) {
-    if (r < 0 || r >= run.line_store_capacity || run.line_store == nullptr) fatal_error(3, detail);
+void check_row(int16_t r, FatalCause cause) {
+    if (r < 0 || r >= run.line_store_capacity || run.line_store == nullptr) fatal_error(cause);
 }
 
 }  // namespace
 
 void open_text_output() {
-    if (!stream_create_file(output_file, run.output_path)) fatal_error(1, 1);
+    if (!stream_create_file(output_file, run.output_path)) fatal_error(FATAL_OPEN_XUB_OUT);
     run.text_out = &output_file;
 }
 
 void report_emit(int16_t colour, int16_t flags, const char* text) {
     const int16_t r = run.row_cursor == -1 ? run.row_month : run.row_cursor;
-    if (r == run.line_store_capacity) fatal_error(3, 4);
+    if (r == run.line_store_capacity) fatal_error(FATAL_LINES_FULL);
 
     if ((run.report_channels & CHANNEL_TEXT) && (run.output_mode & OUTPUT_TEXT) && run.text_out) {
         stream_puts(*run.text_out, text);
@@ -56,7 +45,7 @@ void report_emit(int16_t colour, int16_t flags, const char* text) {
     }
 
     if (!(run.report_channels & CHANNEL_STORE)) return;
-    check_row(r, 4);
+    check_row(r, FATAL_LINES_FULL);
     char* row = run.line_store[r];
     if (flags & EMIT_NEW_ROW) {
         row[0] = '\0';
@@ -65,7 +54,7 @@ void report_emit(int16_t colour, int16_t flags, const char* text) {
     } else {
         bool room = true;
         if (static_cast<uint8_t>(colour) != run.store_colour) {
-            check_row(r, 3);
+            check_row(r, FATAL_STORE_ROW);
             const char marker[2] = {'@', static_cast<char>(colour + 35)};
             // A marker goes in whole; without room for it the row is full and the text is dropped.
             room = strnlen(row, ROW_TEXT_MAX) + 2 <= ROW_TEXT_MAX;

@@ -7,14 +7,11 @@ constexpr int16_t CHANNEL_TEXT = 1;
 constexpr int16_t CHANNEL_STORE = 2;
 constexpr int16_t EMIT_END_LINE = 1;
 constexpr int16_t EMIT_NEW_ROW = 2;
-constexpr int16_t COLOUR_PLAIN = 37;
-constexpr int16_t COLOUR_GAIN = 36;
-constexpr int16_t COLOUR_LOSS = 31;
 
 constexpr int LINE_BUF_BYTES = 124;
 extern char line_buf[LINE_BUF_BYTES];
 
-// Creates XUB.OUT and makes it text_out; fatal error (1, 1) when it cannot.
+// Creates XUB.OUT and makes it text_out; FATAL_OPEN_XUB_OUT when it cannot.
 void open_text_output();
 void report_emit(int16_t colour, int16_t flags, const char* text);
 void emit_line_buf();

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
+#include "core/colours.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
-#include "report/fatal.h"
 #include "report/report_store.h"
 #include "report/summary.h"
 
@@ -21,7 +22,7 @@ char result_slots[2][32];
 int16_t value_colour(int32_t v) { return v > 0 ? COLOUR_GAIN : v < 0 ? COLOUR_LOSS : COLOUR_PLAIN; }
 
 const char* format_hm(int32_t minutes, int16_t slot) {
-    if (slot < 0 || slot >= 2) fatal_error(3, 2);
+    if (slot < 0 || slot >= 2) fatal_error(FATAL_TIME_TEXT_SLOT);
     const long hours = minutes / 60;
     const long rest = minutes % 60;
     std::snprintf(result_slots[slot], sizeof result_slots[slot], hours / 100 != 0 ? "%3ld:%02ld'" : " %02ld:%02ld'",

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"

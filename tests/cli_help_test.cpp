@@ -7,7 +7,7 @@
 
 #include "cli/help_screens.h"
 #include "cli/help_tables.h"
-#include "console/display_text.h"
+#include "core/display_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "cli_test_support.h"
 #include "core/run_state.h"
+#include "report/settings_lines.h"
 #include "viewer/popup_window.h"
-#include "viewer/settings_window.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -19,10 +19,8 @@ struct SettingsListing : ::testing::Test {
     void SetUp() override {
         cli_support::fresh_run();
         run.text_out = &capture.stream;
-        window_to_stream = 1;
     }
     void TearDown() override {
-        window_to_stream = 0;
         run.text_out = &std_out();
     }
 };
@@ -45,7 +43,7 @@ TEST_F(SettingsListing, WholeListing) {
     std::strcpy(run.log_files[0].path, "WTERM.TEL");
     run.log_files[0].found = 1;
     std::strcpy(run.log_files[1].path, "/home/someone/a/long/directory/TELFEE.TEL");
-    show_settings_window();
+    write_settings_lines(*run.text_out);
     EXPECT_EQ(capture.text(),
               " [ ﾃﾚﾎｰﾀﾞｲ 3600 ] 《 オプション設定状況 》 (赤表示 = 未検出) \n"
               "\n"
@@ -65,7 +63,7 @@ TEST_F(SettingsListing, WholeListing) {
 TEST_F(SettingsListing, DefaultsWithoutAccessPointsOrStartDate) {
     std::strcpy(run.class_name, "1800");
     run.first_month = 0;
-    show_settings_window();
+    write_settings_lines(*run.text_out);
     const std::string text = capture.text();
     EXPECT_NE(text.find(" 《計算対象日付 : 1980/01/01 ～ 1996/07/15  (〆日 : 月末) 》 \n 《電話番号指定 : なし"),
               std::string::npos);
@@ -88,7 +86,7 @@ TEST_F(SettingsListing, AreaLabelFollowsTheChosenClass) {
         ASSERT_EQ(cli_support::collect({c.k, "-T1,47,A", "-T0,34,B"}), 0) << c.k;
         run.window_unit_secs = c.rates_left;
         const size_t before = capture.text().size();
-        show_settings_window();
+        write_settings_lines(*run.text_out);
         const std::string text = capture.text().substr(before);
         EXPECT_NE(text.find(std::string("47 桁目から A             (") + c.a + ")"), std::string::npos) << c.k << text;
         EXPECT_NE(text.find(std::string("34 桁目から B             (") + c.b + ")"), std::string::npos) << c.k << text;
@@ -103,7 +101,7 @@ TEST_F(SettingsListing, CrowdedListingKeepsEveryLine) {
     for (int i = 0; i < 10; ++i) run.formats[i] = {2, 12, -1, 23, 1, 1};
     run.log_file_count = 10;
     for (int i = 0; i < 10; ++i) std::snprintf(run.log_files[i].path, sizeof run.log_files[i].path, "LOG%d.TEL", i);
-    show_settings_window();
+    write_settings_lines(*run.text_out);
     const std::string text = capture.text();
     EXPECT_NE(text.find(" LOG8.TEL                      LOG9.TEL                     \n"), std::string::npos) << text;
     EXPECT_EQ(window_line_count, 0);
@@ -118,7 +116,6 @@ TEST(PathTail, LastBytes) {
 struct WindowBuffer : ::testing::Test {
     void SetUp() override {
         cli_support::fresh_run();
-        window_to_stream = 0;
         window_colour = 0;
         open_window(1, 2, 61, 19);
     }

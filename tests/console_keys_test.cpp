@@ -150,7 +150,7 @@ TEST_F(ConsoleKeysTest, WaitKeyGivesThePc98Bytes) {
     feed("\033[A\033[B\033[D\033[C\033OPx");
     for (int b : std::initializer_list<int>{0x0B, 0x0A, 0x08, 0x0C, 'x', 0x1B}) EXPECT_EQ(wait_key(), b);
     // Started: 0xFF and the code byte.
-    console_start();
+    console_start(false);
     feed("\033[A\033[6~");
     console_push_key(0x13B);
     for (int b : std::initializer_list<int>{0xFF, 0x3B, 0xFF, 0x48, 0xFF, 0x51, 0x1B}) EXPECT_EQ(wait_key(), b);
@@ -176,11 +176,11 @@ TEST_F(ConsoleKeysTest, WaitKeyTakesPipedBytesAsTheyAre) {
 
 TEST_F(ConsoleKeysTest, StartAndStopActOnlyOnce) {
     EXPECT_FALSE(console_is_started());
-    console_start();
+    console_start(false);
     locate(2, 2);
     set_colour(37);
     put_char('s');
-    console_start();  // no second clear
+    console_start(false);  // no second clear
     EXPECT_EQ(console_model().chars[81], 's');
     EXPECT_TRUE(console_is_started());
     console_stop();

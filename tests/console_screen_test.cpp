@@ -5,7 +5,7 @@
 
 #include "console/cell_view.h"
 #include "console/console.h"
-#include "console/display_text.h"
+#include "core/display_text.h"
 #include "core/run_state.h"
 
 namespace {
@@ -114,13 +114,11 @@ TEST_F(ConsoleScreenTest, ClearAndLineCommandsActOnTheScreen) {
 TEST_F(ConsoleScreenTest, ScreenStartClearsExceptInTheAddinLayout) {
     locate(4, 4);
     put_char('h');
-    run.addin_layout = 1;
-    console_start();
+    console_start(true);
     EXPECT_EQ(ch(4, 4), 'h');  // the host's screen stays
     console_stop();
     EXPECT_EQ(ch(4, 4), 'h');
-    run.addin_layout = 0;
-    console_start();
+    console_start(false);
     EXPECT_EQ(ch(4, 4), 0x20);
     locate(4, 4);
     put_char('h');

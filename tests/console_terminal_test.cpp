@@ -17,9 +17,9 @@
 
 #include "console/console.h"
 #include "console/terminal.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ struct ConsoleTerminalTest : ::testing::Test {
         tcgetattr(slave, &original);
         console_set_headless(false);
         ASSERT_TRUE(terminal_open_on(slave, slave));
-        console_start();
+        console_start(false);
         drain();
     }
     void TearDown() override {
@@ -292,7 +292,7 @@ std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_
         reset_run_state();
         console_set_headless(false);
         if (!terminal_open_on(slave, slave)) _exit(3);
-        console_start();
+        console_start(false);
         locate(1, 1);
         set_colour(37);
         put_text("running");
@@ -353,7 +353,7 @@ TEST(ConsoleTerminalExit, TermAndHangupGiveTheTerminalBack) {
 TEST(ConsoleTerminalExit, AFatalErrorLineStaysVisibleAfterTheScreenIsGivenBack) {
     int status = 0;
     tcflag_t lflag = 0, original = 0;
-    const std::string got = run_on_terminal([] { fatal_error(3, 7); }, "running", nullptr, status, lflag, original);
+    const std::string got = run_on_terminal([] { fatal_error(FatalCause{3, 7}); }, "running", nullptr, status, lflag, original);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     const size_t back = got.find("\033[?1049l");
     const size_t line = got.find("\xE3\x80\x90XUB\xE3\x80\x91");  // 【XUB】 in UTF-8

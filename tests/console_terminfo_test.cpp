@@ -96,7 +96,7 @@ struct TerminalOf : ::testing::Test {
         fcntl(master, F_SETFL, O_NONBLOCK);
         console_set_headless(false);
         ASSERT_TRUE(terminal_open_on(slave, slave));
-        console_start();
+        console_start(false);
     }
     void TearDown() override {
         console_stop();

@@ -3,7 +3,7 @@
 #include <clocale>
 #include <string>
 
-#include "console/display_text.h"
+#include "core/display_text.h"
 
 namespace {
 

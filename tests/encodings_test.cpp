@@ -189,7 +189,7 @@ struct ConvertedLog : ::testing::Test {
         set_text(run.log_files[0].path, sizeof run.log_files[0].path, path);
         run.explicit_files = 1;
         Lines lines;
-        EXPECT_TRUE(open_log_file(0));
+        EXPECT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
         while (read_log_line()) lines.emplace_back(run.line_number, std::string(run.line));
         if (converted) *converted = log_file_converted();
@@ -233,7 +233,7 @@ TEST_F(ConvertedLog, ALineWithoutACp932FormIsNoRecord) {
     run.log_file_count = 1;
     set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("PHONE.TXT", log));
     run.explicit_files = 1;
-    ASSERT_TRUE(open_log_file(0));
+    ASSERT_EQ(open_log_file(0), LOG_OPENED);
     std::vector<std::pair<std::string, bool>> seen;
     while (read_log_line()) seen.emplace_back(run.line, recognise_record());
     ASSERT_EQ(seen.size(), 3u);
@@ -278,7 +278,7 @@ TEST_F(ConvertedLog, ThePartScannerTakesTheSampleReadAhead) {
         run.log_file_count = 1;
         set_text(run.log_files[0].path, sizeof run.log_files[0].path, path);
         run.explicit_files = 1;
-        EXPECT_TRUE(open_log_file(0));
+        EXPECT_EQ(open_log_file(0), LOG_OPENED);
         EXPECT_TRUE(scan_log_file());
         close_log_file();
         const MonthTotals& june = run.month_table[197];

@@ -8,6 +8,7 @@
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "tests/logs_test_support.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ TEST_F(AccountingTest, TraceShowsEachMonthWhenItIsLeft) {
     console_set_headless(true);
     run.trace = 1;
     run.viewer_on = 1;
+    set_month_done_hook(show_trace_row);
     run.month_count = 12;
     allocate_run_tables();
     const auto shown = [](int16_t slot) { return std::string(run.line_store[slot], 7) != std::string(7, ' '); };
@@ -102,6 +104,7 @@ TEST_F(AccountingTest, TraceShowsEachMonthWhenItIsLeft) {
     account(3, hms(23, 30, 0), -1, 600);
     EXPECT_TRUE(shown(4));
     EXPECT_EQ(run.row_month, 3);
+    set_month_done_hook(nullptr);
     console_set_headless(false);
 }
 

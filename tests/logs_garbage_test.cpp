@@ -33,7 +33,7 @@ struct GarbageTest : ::testing::Test {
     // The driver's reading loop; counts the recognised lines.
     int read_and_account() {
         int calls = 0;
-        EXPECT_TRUE(open_log_file(0));
+        EXPECT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
         while (read_log_line()) {
             EXPECT_LE(std::strlen(run.line), static_cast<size_t>(LINE_CAPACITY));
@@ -70,7 +70,7 @@ TEST_F(GarbageTest, ReaderKeepsEveryByteButCarriageReturns) {
         SCOPED_TRACE(width);
         std::string got;
         int32_t last = 0;
-        ASSERT_TRUE(open_log_file(0));
+        ASSERT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
         while (read_log_line()) {
             const size_t n = std::strlen(run.line);

@@ -107,7 +107,7 @@ struct ParallelScanTest : ::testing::Test {
         set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("P.TEL", bytes));
         run.log_file_count = 1;
         run.explicit_files = 1;
-        EXPECT_TRUE(open_log_file(0));
+        EXPECT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
         if (parts == 0) {
             while (read_log_line()) {
@@ -242,7 +242,7 @@ TEST_F(ParallelScanTest, LeftToTheLineLoopWhenLinesAreListed) {
     set_up_formats(Formats::Table, 0);
     set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("S.TEL", std::string(4096, '\n')));
     run.log_file_count = 1;
-    ASSERT_TRUE(open_log_file(0));
+    ASSERT_EQ(open_log_file(0), LOG_OPENED);
     run.listing = 1;
     EXPECT_FALSE(scan_log_file());
     run.listing = 0;

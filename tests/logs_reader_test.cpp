@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli.h"
 #include "core/run_state.h"
 #include "logs/log_reader.h"
 #include "tests/logs_test_support.h"
@@ -30,7 +31,7 @@ struct LogReaderTest : ::testing::Test {
     // Opens entry i and reads it to its end as the driver does.
     Lines read_entry(int16_t i) {
         Lines lines;
-        EXPECT_TRUE(open_log_file(i));
+        EXPECT_EQ(open_log_file(i), LOG_OPENED);
         run.line_number = 0;
         while (read_log_line()) lines.emplace_back(run.line_number, std::string(run.line, sizeof run.line - 1).c_str());
         close_log_file();
@@ -94,7 +95,7 @@ TEST_F(LogReaderTest, LinesOfEveryLengthAreCopiedWhole) {
 
 TEST_F(LogReaderTest, NulBytesStayInTheLine) {
     list({dir.write("NUL.TEL", std::string("ab\0cd\n", 6))}, true);
-    ASSERT_TRUE(open_log_file(0));
+    ASSERT_EQ(open_log_file(0), LOG_OPENED);
     ASSERT_TRUE(read_log_line());
     EXPECT_EQ(std::string(run.line, 6), std::string("ab\0cd\n", 6));
     EXPECT_FALSE(read_log_line());
@@ -161,18 +162,19 @@ TEST_F(LogReaderTest, DefaultNamesAreFoundLetterCaseAside) {
     EXPECT_EQ(std::string(run.log_files[1].path), dir.path + "KT.TEL");
 
     // A directory and a missing name are skipped.
-    EXPECT_FALSE(open_log_file(2));
-    EXPECT_FALSE(open_log_file(3));
+    EXPECT_NE(open_log_file(2), LOG_OPENED);
+    EXPECT_NE(open_log_file(3), LOG_OPENED);
     EXPECT_EQ(run.log_files[2].found, 0);
     EXPECT_EQ(run.log_files[3].found, 0);
     EXPECT_EQ(std::string(run.log_files[3].path), dir.path + "PHONE.TXT");
 }
 
-// The missing-file screen ends the program; with no keys to read it ends at once.
+// A named file that cannot be opened is missing: the missing-file screen the driver then shows
+// ends the program; with no keys to read it ends at once.
 void open_without_keys(int16_t i) {
     const int fd = ::open("/dev/null", O_RDONLY);
     ::dup2(fd, 0);
-    open_log_file(i);
+    if (open_log_file(i) == LOG_MISSING) show_error_screen(missing_file, run.log_files[i].path);
 }
 
 TEST_F(LogReaderTest, NamedFilesAreTakenExactly) {
@@ -186,7 +188,7 @@ TEST_F(LogReaderTest, NamedFilesAreTakenExactly) {
 TEST_F(LogReaderTest, ReadErrorIsFatal) {
     // A path that opens but cannot be read: /proc/self/mem reads fail at offset 0.
     list({"/proc/self/mem"}, true);
-    if (!open_log_file(0)) GTEST_SKIP() << "no /proc";
+    if (open_log_file(0) != LOG_OPENED) GTEST_SKIP() << "no /proc";
     EXPECT_EXIT(read_log_line(), ::testing::ExitedWithCode(1), "");
 }
 

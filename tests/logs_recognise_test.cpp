@@ -228,7 +228,7 @@ TEST_F(RecogniseTest, AccessPointTextSeesTheSameLineOnEveryReadingPath) {
     for (const auto& [text, expected] : {std::pair{"NIFTY\r", 0}, {"NIFTY\n", 3}, {"NIFTY", 3}}) {
         run.access_point_count = 0;
         add_access_point(46, text, 120, 90);
-        ASSERT_TRUE(open_log_file(0));
+        ASSERT_EQ(open_log_file(0), LOG_OPENED);
         int recognised = 0;
         while (read_log_line()) recognised += recognise_record() ? 1 : 0;
         close_log_file();

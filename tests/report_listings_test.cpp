@@ -6,7 +6,7 @@
 #include "core/run_state.h"
 #include "report/listings.h"
 #include "report_fixture.h"
-#include "viewer/windows.h"
+#include "viewer/popup_window.h"
 
 namespace {
 
@@ -65,7 +65,13 @@ TEST_F(Listings, PiecesWithoutALineFeedGetOne) {
 TEST_F(Listings, SettingsListingHeadingAndStreamFlag) {
     list_settings();
     EXPECT_EQ(captured().rfind("\n-- オプション設定状況一覧 --\n\n", 0), 0u);
-    EXPECT_EQ(window_to_stream, 0);
+    // A window opened afterwards is drawn, not written to the text output.
+    const std::string listed = captured();
+    open_window(1, 2, 61, 19);
+    add_window_text(37, 1, "drawn");
+    EXPECT_EQ(window_line_count, 1);
+    EXPECT_EQ(captured(), listed);
+    release_window_lines();
 }
 
 }  // namespace

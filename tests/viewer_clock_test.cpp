@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"

@@ -5,6 +5,7 @@
 
 #include "cli/help_screens.h"
 #include "console/console.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"
@@ -187,7 +188,7 @@ TEST_F(ViewerFigure, ProgressBoxShownAndErased) {
     }
     // The help screens erase the box before they draw.
     layout(true);
-    console_start();
+    console_start(run.addin_layout != 0);
     show_progress_box(1);
     prepare_help_screen();
     EXPECT_EQ(at(6, 24, 19), std::string(19, ' '));

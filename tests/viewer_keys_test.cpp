@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/key_codes.h"
 #include "core/run_state.h"
 #include "report/report_store.h"
 #include "tests/viewer_screen.h"
@@ -15,7 +16,8 @@ namespace {
 using viewer_test::make_report;
 using viewer_test::screen_text;
 
-constexpr int16_t UP = 0x148, DOWN = 0x150, LEFT = 0x14B, RIGHT = 0x14D, ROLL_UP = 0x151, ROLL_DOWN = 0x149;
+constexpr int16_t UP = KEYCODE_UP, DOWN = KEYCODE_DOWN, LEFT = KEYCODE_LEFT, RIGHT = KEYCODE_RIGHT, ROLL_UP = KEYCODE_ROLL_UP,
+                  ROLL_DOWN = KEYCODE_ROLL_DOWN;
 
 // Thirty months from January 1995: slot 0 is January, the last page starts at 18.
 struct ViewerKeys : ::testing::Test {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/key_codes.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"
@@ -24,7 +26,7 @@ struct ViewerLoop : ::testing::Test {
         clock_reads = 0;
         fake_second = 0;
         set_clock_source(counting_clock);
-        console_start();
+        console_start(run.addin_layout != 0);
     }
     void TearDown() override {
         console_stop();
@@ -35,29 +37,30 @@ struct ViewerLoop : ::testing::Test {
 TEST_F(ViewerLoop, LeavingKeys) {
     struct Case {
         int16_t key, shift;
-    } cases[] = {{0x1B, 0}, {0x1B, 1}, {0x147, 0}, {0x147, 3}, {0x08, 0}};
+    } cases[] = {{KEYCODE_ESC, 0}, {KEYCODE_ESC, 1}, {KEYCODE_HOME, 0}, {KEYCODE_HOME, 3}, {KEYCODE_BS, 0}};
     for (const auto& c : cases) {
         make_report(30);
-        console_start();
-        console_push_key(0x150);
+        console_start(run.addin_layout != 0);
+        console_push_key(KEYCODE_DOWN);
         console_push_key(c.key, c.shift);
-        console_push_key(0x150);  // never read
+        console_push_key(KEYCODE_DOWN);  // never read
         run_viewer();
         EXPECT_EQ(run.top_month, 18) << std::hex << c.key;
         EXPECT_EQ(run.viewer_started, 0);
         EXPECT_FALSE(console_is_started());
         // The key after the leaving one is still waiting.
-        EXPECT_EQ(read_key(), 0x150);
+        EXPECT_EQ(read_key(), KEYCODE_DOWN);
     }
 }
 
 TEST_F(ViewerLoop, OpensOnTheLastPageAndScrolls) {
     // The add-in layout leaves the screen in place when the viewer ends.
     make_report(30, true);
-    console_start();
-    console_push_key(0x149);  // ROLL DOWN
-    console_push_key(0x148);  // up
-    console_push_key(0x1B);
+    console_stop();  // taken by SetUp for the wide layout
+    console_start(run.addin_layout != 0);
+    console_push_key(KEYCODE_ROLL_DOWN);
+    console_push_key(KEYCODE_UP);
+    console_push_key(KEYCODE_ESC);
     run_viewer();
     EXPECT_EQ(run.top_month, 5);
     EXPECT_EQ(screen_text(3 + 2, 13 + 2, 13 + 4), "M05");
@@ -83,7 +86,7 @@ TEST_F(ViewerLoop, ClockIsReadOnEveryTwentySixthPoll) {
 TEST_F(ViewerLoop, LeaveViewerGivesTheConsoleBackOnce) {
     leave_viewer();  // the driver took the console before the viewer started
     EXPECT_FALSE(console_is_started());
-    console_start();
+    console_start(run.addin_layout != 0);
     run.viewer_started = 1;
     leave_viewer();
     EXPECT_EQ(run.viewer_started, 0);

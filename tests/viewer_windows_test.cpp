@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/key_codes.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_screen.h"
 #include "viewer/clock.h"
@@ -24,7 +26,7 @@ using viewer_test::make_report;
 using viewer_test::Pixel;
 using viewer_test::screen_text;
 
-constexpr int16_t UP = 0x148, DOWN = 0x150;
+constexpr int16_t UP = KEYCODE_UP, DOWN = KEYCODE_DOWN;
 
 // ---- Frames ------------------------------------------------------------------------------
 
@@ -171,7 +173,7 @@ struct ViewerWindows : ::testing::Test {
         console_clear_keys();
         WaitSnapshot::reset();
         set_clock_source(WaitSnapshot::clock);
-        console_start();
+        console_start(run.addin_layout != 0);
         redraw_all(10);
     }
     void TearDown() override {
@@ -193,8 +195,8 @@ struct WindowCase {
 
 TEST_F(ViewerWindows, TextWindowsShowTheirTableWhileTheClockRuns) {
     const WindowCase cases[] = {
-        {"key help, wide", 0x14F, false, key_help_table, 17, 5, 49, true},
-        {"key help, narrow", 0x14F, true, key_help_table, 5, 3, 49, true},
+        {"key help, wide", KEYCODE_HELP, false, key_help_table, 17, 5, 49, true},
+        {"key help, narrow", KEYCODE_HELP, true, key_help_table, 5, 3, 49, true},
         {"item help, wide", 'p', false, item_help_table, 14, 3, 55, false},
         {"item help, narrow", 'P', true, item_help_table, 3, 2, 55, false},
         {"portrait, wide", 'q', false, portrait_table, 17, 5, 42, true},
@@ -248,7 +250,7 @@ TEST_F(ViewerWindows, KeyInsideAWindowOpensNoOther) {
     open_viewer(false);
     console_push_key('i');  // closes the key help; the settings window does not open
     console_push_key('x');
-    dispatch_key(0x14F, 0);
+    dispatch_key(KEYCODE_HELP, 0);
     EXPECT_EQ(read_key(), 'x');
     EXPECT_EQ(screen_text(4).find("オプション設定状況"), std::string::npos);
 }

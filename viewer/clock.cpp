@@ -1,33 +1,16 @@
 #include "viewer/clock.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "console/console.h"
+#include "core/clock.h"
+#include "core/colours.h"
 #include "core/wrap.h"
 #include "viewer/lines.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
 
 namespace {
-
-void (*clock_source)(Timestamp&) = nullptr;
-
-void time_now(Timestamp& t) {
-    if (clock_source) {
-        clock_source(t);
-        return;
-    }
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    t.year = static_cast<int16_t>(tm.tm_year + 1900);
-    t.month = static_cast<int16_t>(tm.tm_mon + 1);
-    t.day = static_cast<int16_t>(tm.tm_mday);
-    t.hour = static_cast<int16_t>(tm.tm_hour);
-    t.minute = static_cast<int16_t>(tm.tm_min);
-    t.second = static_cast<int16_t>(tm.tm_sec);
-}
 
 constexpr TickEntry tick_start[5] = {
     {1, 0, 1, draw_column_header},
@@ -85,18 +68,6 @@ ClockTime clock_shown;
 ClockTime clock_new;
 int16_t clock_fill = 0;
 
-void set_clock_source(void (*source)(Timestamp&)) { clock_source = source; }
-
-int16_t read_clock(Timestamp& record) {
-    Timestamp now;
-    time_now(now);
-    int16_t elapsed = static_cast<int16_t>(now.second - record.second);
-    if (&record == &run.clock_reading && elapsed == 0) return 0;
-    if (elapsed < 0) elapsed = static_cast<int16_t>(elapsed + 60);
-    record = now;
-    return elapsed;
-}
-
 void reset_ticks() {
     for (int i = 0; i < 5; ++i) tick_table[i] = tick_start[i];
     clock_shown = ClockTime{};
@@ -153,22 +124,22 @@ void countdown_tick() {
         if (run.addin_layout) {
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(hh), static_cast<int>(mm),
                           static_cast<int>(ss));
-            put_at(10, -9, 42, text);
+            put_at(10, -9, COLOUR_BAR, text);
         } else {
             std::snprintf(text, sizeof text, "                 照れ時間まであと %02d:%02d:%02d", static_cast<int>(hh),
                           static_cast<int>(mm), static_cast<int>(ss));
-            put_at(24, 38, 42, text);
+            put_at(24, 38, COLOUR_BAR, text);
         }
     } else if (run.addin_layout) {
         const char* greeting = d < 2 ? "照れ時間" : d < 4 ? " だよ！ " : d < 6 ? "わーい^^" : "(^^)ﾁｬｯﾄ";
-        put_at(10, -9, 42, greeting);
+        put_at(10, -9, COLOUR_BAR, greeting);
     } else {
-        put_at(24, 38, 42, "照れ時間です ﾜｰｲヽ(^｡^)ノﾁｬｯﾄしなきゃぁ！ ");
+        put_at(24, 38, COLOUR_BAR, "照れ時間です ﾜｰｲヽ(^｡^)ノﾁｬｯﾄしなきゃぁ！ ");
     }
 }
 
 void clear_countdown_area() {
-    if (run.addin_layout) put_at(10, -9, 37, "        ");
+    if (run.addin_layout) put_at(10, -9, COLOUR_PLAIN, "        ");
 }
 
 ClockPoint hand_tip(int16_t p, bool long_hand) {
@@ -204,7 +175,7 @@ void update_clock(bool first) {
     std::snprintf(text, sizeof text, "%c%c%c%c時%c%c%c%c分", 0x85, 0x4F + clock_new.hour / 10, 0x85,
                   0x4F + clock_new.hour % 10, 0x85, 0x4F + clock_new.minute / 10, 0x85, 0x4F + clock_new.minute % 10);
     locate(7, 4);
-    put_coloured(32, text);
+    put_coloured(COLOUR_GREEN, text);
     if (!first) draw_clock_time(clock_shown, 14, 14);
     draw_clock_time(clock_new, 13, 12);
     clock_shown = clock_new;

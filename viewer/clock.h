@@ -1,17 +1,10 @@
-// The time of day, the one-second tick table, the countdown to 23:00 and the analog clock
+// The one-second tick table, the countdown to 23:00 and the analog clock
 // of the add-in layout.
 #pragma once
 
 #include <cstdint>
 
 #include "core/run_state.h"
-
-// Brings the record up to the time of day and the date and returns the seconds passed
-// since its last reading (the seconds fields' difference modulo 60). For the viewer's
-// running clock (run.clock_reading) an unchanged second returns 0 and leaves it as it is.
-int16_t read_clock(Timestamp& target);
-// Replaces the system clock (nullptr puts it back).
-void set_clock_source(void (*source)(Timestamp& target));
 
 struct TickEntry {
     int16_t enabled;      // -1 ends the table

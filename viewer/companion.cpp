@@ -3,12 +3,12 @@
 
 #include "console/console.h"
 #include "console/key_wait.h"
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "viewer/commands.h"
 #include "viewer/viewer.h"
 
 namespace {
-constexpr int16_t COLOUR_RED = 31;
 }
 
 void start_companion() {

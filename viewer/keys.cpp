@@ -1,5 +1,6 @@
 #include "viewer/keys.h"
 
+#include "console/key_codes.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
@@ -15,37 +16,37 @@ constexpr int16_t SHIFT_SHIFT = 1;
 constexpr int16_t SHIFT_CAPS = 8;
 
 const KeyBinding key_table[] = {
-    {0x14F, SHIFT_NONE, show_key_help, 0},            // HELP
-    {0x150, SHIFT_NONE, scroll_down, 1},              // down
-    {0x148, SHIFT_NONE, scroll_up, 1},                // up
-    {0x14D, SHIFT_NONE, scroll_down, 6},              // right
-    {0x14B, SHIFT_NONE, scroll_up, 6},                // left
-    {0x148, SHIFT_SHIFT, scroll_first, 0},            // SHIFT+up
-    {0x150, SHIFT_SHIFT, scroll_last, 0},             // SHIFT+down
-    {0x14D, SHIFT_SHIFT, next_year, 0},               // SHIFT+right
-    {0x14B, SHIFT_SHIFT, previous_year, 0},           // SHIFT+left
-    {0x151, SHIFT_NONE, scroll_down, 12},             // ROLL UP
-    {0x149, SHIFT_NONE, scroll_up, 12},               // ROLL DOWN
-    {0x0D, SHIFT_NONE, start_companion, 0},           // RETURN
-    {0x08, SHIFT_NONE, request_leave, 0},             // BS
-    {0x54, SHIFT_ANY, toggle_dance, 0},               // T t
-    {0x18, SHIFT_ANY, scroll_down, 1},                // CTRL+X 8
-    {0x05, SHIFT_ANY, scroll_up, 1},                  // CTRL+E %
-    {0x04, SHIFT_ANY, scroll_down, 6},                // CTRL+D $
-    {0x13, SHIFT_ANY, scroll_up, 6},                  // CTRL+S 3
-    {0x4A, SHIFT_ANY, scroll_down, 1},                // J j
-    {0x4B, SHIFT_ANY, scroll_up, 1},                  // K k
-    {0x4C, SHIFT_ANY, scroll_down, 6},                // L l
-    {0x48, SHIFT_ANY, scroll_up, 6},                  // H h
-    {0x57, SHIFT_ANY, scroll_first, 0},               // W w
-    {0x5A, SHIFT_ANY, scroll_last, 0},                // Z z
-    {0x12, SHIFT_ANY, next_year, 0},                  // CTRL+R 2
-    {0x03, SHIFT_ANY, previous_year, 0},              // CTRL+C #
-    {0x49, SHIFT_ANY, open_settings_window, 0},       // I i
-    {0x50, SHIFT_ANY, show_item_help, 0},             // P p
-    {0x51, SHIFT_ANY, show_portrait, 0},              // Q q
-    {0x1F, SHIFT_ANY, show_name_marquee, 0},          // ? (0x3F with bit 0x20 cleared)
-    {0x20, SHIFT_NONE, toggle_minutes_display, 0},    // SPACE
+    {KEYCODE_HELP, SHIFT_NONE, show_key_help, 0},            // HELP
+    {KEYCODE_DOWN, SHIFT_NONE, scroll_down, 1},              // down
+    {KEYCODE_UP, SHIFT_NONE, scroll_up, 1},                  // up
+    {KEYCODE_RIGHT, SHIFT_NONE, scroll_down, 6},             // right
+    {KEYCODE_LEFT, SHIFT_NONE, scroll_up, 6},                // left
+    {KEYCODE_UP, SHIFT_SHIFT, scroll_first, 0},              // SHIFT+up
+    {KEYCODE_DOWN, SHIFT_SHIFT, scroll_last, 0},             // SHIFT+down
+    {KEYCODE_RIGHT, SHIFT_SHIFT, next_year, 0},              // SHIFT+right
+    {KEYCODE_LEFT, SHIFT_SHIFT, previous_year, 0},           // SHIFT+left
+    {KEYCODE_ROLL_UP, SHIFT_NONE, scroll_down, 12},          // ROLL UP
+    {KEYCODE_ROLL_DOWN, SHIFT_NONE, scroll_up, 12},          // ROLL DOWN
+    {KEYCODE_RETURN, SHIFT_NONE, start_companion, 0},        // RETURN
+    {KEYCODE_BS, SHIFT_NONE, request_leave, 0},              // BS
+    {'T', SHIFT_ANY, toggle_dance, 0},                       // T t
+    {ctrl_key('X'), SHIFT_ANY, scroll_down, 1},              // CTRL+X 8
+    {ctrl_key('E'), SHIFT_ANY, scroll_up, 1},                // CTRL+E %
+    {ctrl_key('D'), SHIFT_ANY, scroll_down, 6},              // CTRL+D $
+    {ctrl_key('S'), SHIFT_ANY, scroll_up, 6},                // CTRL+S 3
+    {'J', SHIFT_ANY, scroll_down, 1},                        // J j
+    {'K', SHIFT_ANY, scroll_up, 1},                          // K k
+    {'L', SHIFT_ANY, scroll_down, 6},                        // L l
+    {'H', SHIFT_ANY, scroll_up, 6},                          // H h
+    {'W', SHIFT_ANY, scroll_first, 0},                       // W w
+    {'Z', SHIFT_ANY, scroll_last, 0},                        // Z z
+    {ctrl_key('R'), SHIFT_ANY, next_year, 0},                // CTRL+R 2
+    {ctrl_key('C'), SHIFT_ANY, previous_year, 0},            // CTRL+C #
+    {'I', SHIFT_ANY, open_settings_window, 0},               // I i
+    {'P', SHIFT_ANY, show_item_help, 0},                     // P p
+    {'Q', SHIFT_ANY, show_portrait, 0},                      // Q q
+    {ctrl_key('?'), SHIFT_ANY, show_name_marquee, 0},        // ? (0x3F with bit 0x20 cleared)
+    {KEYCODE_SPACE, SHIFT_NONE, toggle_minutes_display, 0},  // SPACE
     {-1, 0, nullptr, 0},
 };
 

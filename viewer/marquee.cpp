@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "console/console.h"
+#include "console/key_codes.h"
 #include "console/key_wait.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/commands.h"
@@ -18,8 +20,6 @@ int32_t marquee_delay = 0;
 
 namespace {
 
-constexpr int16_t KEY_UP = 0x148;
-constexpr int16_t KEY_DOWN = 0x150;
 constexpr int32_t STEPS_PER_SECOND = 6;
 // While a step waits, the clock is read at least this often, however long the step is.
 constexpr int64_t CLOCK_CONSULT_MS = 250;
@@ -117,9 +117,9 @@ void show_name_marquee() {
         }
         int16_t key = read_key_no_wait();  // the step's wait has passed: a key is taken as it stands
         if ((key & 0xFF) == 0) key = 0;
-        if (key == KEY_UP)
+        if (key == KEYCODE_UP)
             marquee_delay = slower(marquee_delay);
-        else if (key == KEY_DOWN)
+        else if (key == KEYCODE_DOWN)
             marquee_delay = faster(marquee_delay);
         else if (key != 0)
             break;

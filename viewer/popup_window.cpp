@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/display_text.h"
+#include "core/colours.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 #include "viewer/viewer.h"
 
-int16_t window_to_stream = 0;
 char (*window_lines)[WINDOW_LINE_BYTES] = nullptr;
 int16_t window_line_count = 0;
 uint8_t window_colour = 0;
@@ -32,23 +32,16 @@ void blank_area(int16_t col, int16_t row, int16_t width, int16_t height) {
     spaces[n] = '\0';
     for (int32_t i = -1; i <= height; ++i) {
         if (window_lines && i >= 0 && i < height && i < WINDOW_MAX_LINES) window_lines[i][0] = '\0';
-        put_at(row + i + 1, col, 37, spaces);
+        put_at(row + i + 1, col, COLOUR_PLAIN, spaces);
     }
 }
 
 // Appends at most what the line still holds, never splitting a double-byte character.
 void append_to_line(char* line, const char* text) {
-    size_t used = std::strlen(line);
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    while (p[i] != 0) {
-        const size_t n = is_sjis_lead(p[i]) && p[i + 1] != 0 ? 2 : 1;
-        if (used + n > LINE_TEXT_BYTES) break;
-        std::memcpy(line + used, p + i, n);
-        used += n;
-        i += n;
-    }
-    line[used] = '\0';
+    const size_t used = std::strlen(line);
+    const size_t n = sjis_prefix_length(text, std::strlen(text), LINE_TEXT_BYTES - used);
+    std::memcpy(line + used, text, n);
+    line[used + n] = '\0';
 }
 
 }  // namespace
@@ -61,24 +54,17 @@ void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2) 
 }
 
 void open_window(int16_t col, int16_t row, int16_t width, int16_t height) {
-    if (window_to_stream) return;
     release_window_lines();
     // Room for the most lines any window may complete, whatever height it asks for.
     window_lines = static_cast<char (*)[WINDOW_LINE_BYTES]>(std::calloc(WINDOW_MAX_LINES, WINDOW_LINE_BYTES));
-    if (!window_lines) fatal_error(4, 3);
+    if (!window_lines) fatal_error(FATAL_MEMORY_WINDOW);
     blank_area(col, row, width, height);
     window_line_count = 0;
 }
 
 void add_window_text(int16_t colour, int16_t end_of_line, const char* text) {
     if (!text) text = "";
-    if (window_to_stream) {
-        TextStream& out = run.text_out ? *run.text_out : std_out();
-        stream_puts(out, text);
-        if (end_of_line) stream_puts(out, "\n");
-        return;
-    }
-    if (window_line_count >= WINDOW_MAX_LINES) fatal_error(3, 4);
+    if (window_line_count >= WINDOW_MAX_LINES) fatal_error(FATAL_LINES_FULL);
     if (!window_lines) return;
     char* line = window_lines[window_line_count];
     if (colour != window_colour) {
@@ -96,10 +82,9 @@ void add_text_table(ColouredLine* table) {
 }
 
 void show_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t month) {
-    if (window_to_stream) return;
     if (!window_skip_wait) {
         for (int16_t i = 0; i < window_line_count && window_lines; ++i) {
-            put_at(row + i + 1, col + 1, 37, window_lines[i]);
+            put_at(row + i + 1, col + 1, COLOUR_PLAIN, window_lines[i]);
         }
         draw_window_frame(col, row, width, height, 1);
         wait_key_ticking();

@@ -1,6 +1,5 @@
-// Pop-up windows: the line buffer a window is filled through, and its stream form, which
-// writes the same lines to the text output (the settings listing) or prints a text table
-// to standard output (the portrait of -Q).
+// Pop-up windows: the line buffer a window is filled through, and the plain form of a text
+// table printed to standard output (the portrait of -Q).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +13,6 @@ struct ColouredLine {
 constexpr int WINDOW_LINE_BYTES = 96;  // 95 bytes of text and markers, and the terminator
 constexpr int WINDOW_MAX_LINES = 19;
 
-// While set, window lines are written to text_out instead of being drawn.
-extern int16_t window_to_stream;
 // The open window's lines (nullptr while no window is open) and the completed ones.
 extern char (*window_lines)[WINDOW_LINE_BYTES];
 extern int16_t window_line_count;
@@ -30,10 +27,10 @@ extern int16_t second_tab_col;
 extern int16_t second_tab_width;
 
 void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2);
-// Allocates the line buffer and blanks the area; does nothing while window_to_stream is set.
+// Allocates the line buffer and blanks the area.
 void open_window(int16_t col, int16_t row, int16_t width, int16_t height);
 // Appends a piece to the current line; end_of_line completes it. The text is data, never
-// a format. A line keeps at most 95 bytes; a 20th line is fatal error (3, 4).
+// a format. A line keeps at most 95 bytes; a 20th line is FATAL_LINES_FULL.
 void add_window_text(int16_t colour, int16_t end_of_line, const char* text);
 // Adds every entry as one completed line; with host_frame_style the first entry takes
 // host_colour (and keeps it in the table).

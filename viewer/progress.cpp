@@ -1,6 +1,8 @@
 #include "viewer/progress.h"
 
 #include "console/console.h"
+#include "core/clock.h"
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/figure_tables.h"
@@ -14,7 +16,6 @@ int16_t celebration_repeat = 0;
 
 namespace {
 
-constexpr int16_t COLOUR_FIGURE = 37;
 
 // The figure in the viewer: the small one left of the narrow table, the large one beside the summary.
 constexpr int16_t SMALL_COL = -10, SMALL_ROW = 13;
@@ -34,7 +35,7 @@ int16_t draw_viewer_figure(int16_t frame, int16_t celebrate) {
 
 void show_progress_box(int16_t show) {
     const int16_t col = run.addin_layout ? 23 : 30;
-    for (int16_t i = 0; i < 4; ++i) put_at(6 + i, col + 1, COLOUR_FIGURE, progress_texts[show ? i : 1]);
+    for (int16_t i = 0; i < 4; ++i) put_at(6 + i, col + 1, COLOUR_PLAIN, progress_texts[show ? i : 1]);
     set_title_tabs(4, 11, -1, 0);
     draw_window_frame(col, 5, 19, 4, show);
     progress_box_drawn = 1;
@@ -45,16 +46,16 @@ int16_t draw_figure_frame(int16_t col, int16_t row, int16_t frame, int16_t small
     int16_t word = static_cast<int16_t>(frame / 3);
     if (celebrate) {
         if (small)
-            put_at(row + 5, col + 1, COLOUR_FIGURE, small_words[WORD_PAID_OFF]);
+            put_at(row + 5, col + 1, COLOUR_PLAIN, small_words[WORD_PAID_OFF]);
         else
-            put_at(row + 3, col + 11, COLOUR_FIGURE, large_words[WORD_PAID_OFF]);
+            put_at(row + 3, col + 11, COLOUR_PLAIN, large_words[WORD_PAID_OFF]);
         if (frame == 0) word = WORD_CHEER;
     }
     if (small)
-        put_at(row - 1, col + 1, COLOUR_FIGURE, small_words[word]);
+        put_at(row - 1, col + 1, COLOUR_PLAIN, small_words[word]);
     else
-        put_at(row + 1, col + 11, COLOUR_FIGURE, large_words[word]);
-    for (int16_t i = 0; i < 3; ++i) put_at(row + 1 + i, col + 1, COLOUR_FIGURE, figure_rows[frame + i]);
+        put_at(row + 1, col + 11, COLOUR_PLAIN, large_words[word]);
+    for (int16_t i = 0; i < 3; ++i) put_at(row + 1 + i, col + 1, COLOUR_PLAIN, figure_rows[frame + i]);
     if (run.hold_pose) {
         run.hold_pose = 0;
         return frame;
@@ -86,5 +87,5 @@ void celebration_tick() {
 
 void clear_figure_area() {
     if (!run.addin_layout) return;
-    for (int16_t row = 12; row <= 18; ++row) put_at(row, -9, COLOUR_FIGURE, "        ");
+    for (int16_t row = 12; row <= 18; ++row) put_at(row, -9, COLOUR_PLAIN, "        ");
 }

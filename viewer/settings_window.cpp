@@ -1,12 +1,7 @@
 #include "viewer/settings_window.h"
 
-#include <cstdio>
-#include <cstring>
-#include <string>
-
-#include "core/cp932.h"
 #include "core/run_state.h"
-#include "report/evaluation.h"
+#include "report/settings_lines.h"
 #include "viewer/popup_window.h"
 #include "viewer/viewer.h"
 
@@ -16,100 +11,18 @@ constexpr int16_t SETTINGS_ROW = 2;
 constexpr int16_t SETTINGS_WIDTH = 61;
 
 // The window shows the lines that fit and leaves out the rest; the listing has them all.
-void add_piece(int16_t colour, int16_t end_of_line, const char* text) {
-    if (!window_to_stream && window_line_count >= WINDOW_MAX_LINES) return;
+void add_piece(void*, int16_t colour, int16_t end_of_line, const char* text) {
+    if (window_line_count >= WINDOW_MAX_LINES) return;
     add_window_text(colour, end_of_line, text);
-}
-
-void add_blank_line() { add_piece(37, 1, ""); }
-
-void add_date_range() {
-    char text[160];
-    const int16_t first = run.report_first_month;
-    std::snprintf(text, sizeof text, " 《計算対象日付 : %04d/%02d/%02d ～ %04d/%02d/%02d  ", slot_year(first),
-                  slot_month(first), run.start_date.day > 0 ? run.start_date.day : 1, run.today.year, run.today.month,
-                  run.today.day);
-    add_piece(37, 0, text);
-    if (run.closing_day == 31) {
-        add_piece(37, 1, "(〆日 : 月末) 》 ");
-    } else {
-        std::snprintf(text, sizeof text, "(〆日 : %2d日) 》 \n", run.closing_day);
-        add_piece(37, 1, text);
-    }
-}
-
-void add_access_points() {
-    if (run.access_point_count == 0) {
-        add_piece(37, 1, " 《電話番号指定 : なし　　　　　　　　　　　　　　  　　　》 \n");
-        return;
-    }
-    // The chosen class's own rate, not the rate the reader last charged at.
-    const bool adjacent = is_adjacent_class();
-    const int16_t class_window_unit_secs = tariff_classes[run.tariff_class].window_unit_secs;
-    for (int16_t i = 0; i < run.access_point_count && i < MAX_ACCESS_POINTS; ++i) {
-        const AccessPoint& ap = run.access_points[i];
-        const char* area = adjacent && ap.window_unit_secs == class_window_unit_secs ? "隣接" : "市内";
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      i == 0 ? " 《電話番号指定 : %2d 桁目から %-14s(%s) 　　　 》 "
-                             : " 《               %2d 桁目から %-14s(%s) 　　　 》 ",
-                      ap.column + 1, ap.text, area);
-        add_piece(37, 1, text);
-    }
-}
-
-void add_formats() {
-    for (int16_t i = 0; i < run.format_count && i < MAX_FORMATS; ++i) {
-        const FormatEntry& f = run.formats[i];
-        const char* name = f.source >= 0 && f.source < log_source_count() ? log_sources[f.source].program_name
-                                                                           : "(自由指定)";
-        char text[96];
-        std::snprintf(text, sizeof text, "  %10s 形式(%2d,%2d,%2d,%2d)", name, f.date_col + 1, f.start_col + 1,
-                      f.end_col + 1, f.duration_col + 1);
-        add_piece(f.used == 1 ? 37 : 31, 0, text);
-        if (i % 2 == 1) add_blank_line();
-    }
-    if (run.format_count % 2 == 1) add_blank_line();
-}
-
-void add_files() {
-    for (int16_t i = 0; i < run.log_file_count && i < MAX_LOG_FILES; ++i) {
-        const LogFileEntry& file = run.log_files[i];
-        std::string path;  // a name typed on a UTF-8 terminal, in CP932
-        command_line_text(file.path, path);
-        char text[64];
-        std::snprintf(text, sizeof text, " %-29s", path_tail(path.c_str(), 29));
-        add_piece(file.found == 1 ? 37 : 31, 0, text);
-        if (i % 2 == 1) add_blank_line();
-    }
-    if (run.log_file_count % 2 == 1) add_blank_line();
 }
 
 }  // namespace
 
-const char* path_tail(const char* path, int16_t n) {
-    const size_t length = std::strlen(path);
-    return n >= 0 && length > static_cast<size_t>(n) ? path + (length - static_cast<size_t>(n)) : path;
-}
-
 void show_settings_window() {
     const int16_t col = run.addin_layout ? 1 : 11;
-    if (!window_to_stream) draw_title_line();
+    draw_title_line();
     set_title_tabs(1, 16, 18, 24);
     open_window(col, SETTINGS_ROW, SETTINGS_WIDTH, WINDOW_MAX_LINES);
-
-    char heading[128];
-    std::snprintf(heading, sizeof heading, " [ ﾃﾚﾎｰﾀﾞｲ %4s ] 《 オプション設定状況 》 (赤表示 = 未検出) ", run.class_name);
-    add_piece(run.host_frame_style ? run.host_colour : 42, 1, heading);
-    add_blank_line();
-    add_date_range();
-    add_access_points();
-    add_blank_line();
-    add_piece(37, 1, " 《料金ファイルフォーマット形式 (日付,開始,終了,通話時間) 》 \n");
-    add_formats();
-    add_blank_line();
-    add_piece(37, 1, " 《対象料金ファイル》\n");
-    add_files();
-
+    build_settings_lines(LineSink{add_piece, nullptr});
     show_window(col, SETTINGS_ROW, SETTINGS_WIDTH, window_line_count, run.top_month);
 }

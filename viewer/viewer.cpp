@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/display_text.h"
+#include "console/key_codes.h"
 #include "console/key_wait.h"
+#include "core/clock.h"
+#include "core/colours.h"
+#include "core/display_text.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
@@ -20,9 +24,6 @@ char status_text[81];
 
 namespace {
 
-constexpr int16_t COLOUR_BAR = 42;
-constexpr int16_t KEY_ESC = 0x1B;
-constexpr int16_t KEY_HOME_CLR = 0x147;
 
 // Draws at most `limit` bytes of the text (a store row need not hold its terminator).
 void put_coloured_bytes(int16_t colour, const char* text, size_t limit) {
@@ -171,6 +172,7 @@ void run_viewer() {
     celebration_frame = 0;
     celebration_repeat = 0;
     run.viewer_started = 1;
+    set_exit_cleanup(leave_viewer);
     show_progress_box(0);
     start_ticks();
     redraw_all(run.report_last_month);
@@ -184,7 +186,7 @@ bool poll_once() {
     bool waited_out = false;
     const int16_t key = read_key_until_second(waited_out);
     const int16_t shift = shift_state();
-    if (key == KEY_ESC || key == KEY_HOME_CLR) return false;
+    if (key == KEYCODE_ESC || key == KEYCODE_HOME) return false;
     const int16_t taken = run.key_poll_count;
     run.key_poll_count = add16(taken, 1);
     if (taken == 25) run.key_poll_count = 0;

@@ -26,7 +26,7 @@ const TextWindow item_help_window{item_help_table, 3, 14, 2, 3, 55, 18, 17, 18, 
 void show_text_window(const TextWindow& w) {
     const int16_t col = run.addin_layout ? w.narrow_col : w.wide_col;
     const int16_t row = run.addin_layout ? w.narrow_row : w.wide_row;
-    if (w.title_bar && !window_to_stream) draw_title_line();
+    if (w.title_bar) draw_title_line();
     set_title_tabs(w.tab_col, w.tab_width, -1, 0);
     open_window(col, row, w.width, w.height);
     add_text_table(w.table);
@@ -40,8 +40,5 @@ void show_item_help() { show_text_window(item_help_window); }
 void show_portrait() { show_text_window(portrait_window); }
 
 void open_settings_window() {
-    const int16_t saved = window_to_stream;
-    window_to_stream = 0;
     show_settings_window();
-    window_to_stream = saved;
 }

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/key_wait.h"
+#include "core/clock.h"
 #include "core/run_state.h"
 #include "viewer/clock.h"
 #include "viewer/popup_window.h"

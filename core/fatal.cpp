@@ -1,15 +1,15 @@
-#include "report/fatal.h"
+#include "core/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "viewer/viewer.h"
 
 namespace {
 
 bool error_line_written = false;
+void (*exit_cleanup)() = nullptr;
 
 void close_text_output() {
     TextStream* out = run.text_out;
@@ -21,7 +21,17 @@ void close_text_output() {
 
 }  // namespace
 
-void fatal_error(int16_t code, int16_t detail) {
+void set_exit_cleanup(void (*cleanup)()) { exit_cleanup = cleanup; }
+
+void run_exit_cleanup() {
+    void (*cleanup)() = exit_cleanup;
+    exit_cleanup = nullptr;
+    if (cleanup) cleanup();
+}
+
+void fatal_error(FatalCause cause) {
+    const int16_t code = cause.code;
+    const int16_t detail = cause.detail;
     static const char* const messages[] = {"ファイルオープンエラー", "ファイルアクセスエラー", "システムエラー",
                                            "メモリが足りません"};
     const char* message = code >= 1 && code <= 4 ? messages[code - 1] : messages[2];
@@ -29,7 +39,7 @@ void fatal_error(int16_t code, int16_t detail) {
     if (code == 1 && detail == 1) suffix = " : XUB.OUT";
     if (code == 1 && detail == 2) suffix = " : XUB.HLP";
     // The terminal is given back before the line, so the line stays visible.
-    leave_viewer();
+    run_exit_cleanup();
     TextStream& out = std_out();
     out.fatal_on_failure = false;
     stream_flush(out);
@@ -41,7 +51,7 @@ void fatal_error(int16_t code, int16_t detail) {
 }
 
 void fatal_exit() {
-    leave_viewer();
+    run_exit_cleanup();
     exit_program(1);
 }
 

@@ -25,3 +25,15 @@ char32_t sjis_code_point(unsigned char lead, unsigned char trail);
 
 // True for the lead bytes of double-byte Shift-JIS characters (81-9F, E0-FC).
 inline bool is_sjis_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// The length of the longest start of text[0..n) within `limit` bytes that splits no
+// double-byte character (a lead byte that ends the text counts as one byte).
+inline size_t sjis_prefix_length(const char* text, size_t n, size_t limit) {
+    size_t i = 0;
+    while (i < n) {
+        const size_t step = is_sjis_lead(static_cast<unsigned char>(text[i])) && i + 1 < n ? 2 : 1;
+        if (i + step > limit) break;
+        i += step;
+    }
+    return i;
+}

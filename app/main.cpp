@@ -1,9 +1,9 @@
 #include <clocale>
 #include <csignal>
 
-#include "core/driver.h"
+#include "app/driver.h"
+#include "core/fatal.h"
 #include "core/text_stream.h"
-#include "report/fatal.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");

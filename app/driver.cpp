@@ -1,4 +1,4 @@
-#include "core/driver.h"
+#include "app/driver.h"
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "console/console.h"
 #include "core/dates.h"
+#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "logs/accounting.h"
@@ -16,7 +17,6 @@
 #include "logs/log_reader.h"
 #include "logs/parallel_scan.h"
 #include "logs/recognise.h"
-#include "report/fatal.h"
 #include "report/listings.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
@@ -83,11 +83,9 @@ void initialise_run(int argc, char** argv) {
     reset_run_state();
     run.text_out = &std_out();
     const int16_t source_rows = log_source_count();
-    run.host_colour = 36;
-    run.host_frame_style = 0;
-    run.host_swap_sides = 0;
     read_today();
     forget_call_dates();
+    set_month_done_hook(show_trace_row);
 
     parse_command_line(argc, argv);
 
@@ -123,7 +121,7 @@ void initialise_run(int argc, char** argv) {
     run.figure_frame = 0;
     run.next_format = 0;
     if (run.format_count == 0 || run.all_formats) {
-        if (fill_all_formats() != 0) fatal_error(3, 1);
+        if (fill_all_formats() != 0) fatal_error(FATAL_FORMAT_LIST);
     }
 
     run.breakeven_unit_secs = run.window_unit_secs;
@@ -146,7 +144,7 @@ int run_main_flow() {
 
     if (run.viewer_on) {
         graphics_start();
-        console_start();
+        if (!console_start(run.addin_layout != 0)) exit_program(1);
         // The analog clock of the add-in layout, once the console is taken: console output
         // before that (the digital clock places the cursor) would land on the user's screen.
         if (run.addin_layout) draw_clock_face();
@@ -163,7 +161,9 @@ int run_main_flow() {
     bool any_opened = false;
     bool progress_shown = false;
     for (int16_t i = 0; i < run.log_file_count; ++i) {
-        if (!open_log_file(i)) continue;
+        const LogOpenStatus opened = open_log_file(i);
+        if (opened == LOG_MISSING) show_error_screen(missing_file, run.log_files[i].path);
+        if (opened != LOG_OPENED) continue;
         any_opened = true;
         run.line_number = 0;
         if (!progress_shown) {
@@ -201,7 +201,7 @@ int run_main_flow() {
         }
         close_log_file();
     }
-    if (!any_opened) report_missing_file("");
+    if (!any_opened) show_error_screen(missing_file, "");
     settle_as_of();
 
     if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);

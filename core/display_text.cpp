@@ -1,4 +1,4 @@
-#include "console/display_text.h"
+#include "core/display_text.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -86,11 +86,11 @@ char32_t sjis_code_point(unsigned char lead, unsigned char trail) {
     if (lead == 0x85) {
         // PC-98 half-width rows: JIS row 0x29 (ASCII), row 0x2A (katakana).
         if (t < 94) {
-            char32_t c = 0x21 + t;
+            const char32_t c = static_cast<char32_t>(0x21 + t);
             return c == 0x5C ? 0xA5 : c;
         }
         t -= 94;
-        return t < 63 ? 0xFF61 + t : REPLACEMENT;
+        return t < 63 ? static_cast<char32_t>(0xFF61 + t) : REPLACEMENT;
     }
     if (lead == 0x86) return REPLACEMENT;
     static std::vector<char32_t> cache(65536, UNKNOWN);

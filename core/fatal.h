@@ -1,0 +1,36 @@
+// The one exit for failures the run cannot continue from.
+#pragma once
+
+#include <cstdint>
+
+// The cleanup a failure runs before its exit: whoever takes the terminal registers the
+// restore that gives it back (nullptr: none), and clears it once the terminal is given back.
+void set_exit_cleanup(void (*cleanup)());
+// Runs the registered cleanup, if any, once.
+void run_exit_cleanup();
+
+// A failure the run cannot continue from: the message (1 file open, 2 file access, 3 system,
+// 4 memory) and the detail number shown after it.
+struct FatalCause {
+    int16_t code;
+    int16_t detail;
+};
+constexpr FatalCause FATAL_OPEN_XUB_OUT{1, 1};
+constexpr FatalCause FATAL_OPEN_XUB_HLP{1, 2};
+constexpr FatalCause FATAL_LOG_READ{2, 1};
+constexpr FatalCause FATAL_OUTPUT_WRITE{2, 2};
+constexpr FatalCause FATAL_FORMAT_LIST{3, 1};
+constexpr FatalCause FATAL_TIME_TEXT_SLOT{3, 2};
+constexpr FatalCause FATAL_STORE_ROW{3, 3};
+constexpr FatalCause FATAL_LINES_FULL{3, 4};  // the line store, or a window's 20th line
+constexpr FatalCause FATAL_MEMORY_MONTHS{4, 1};
+constexpr FatalCause FATAL_MEMORY_STORE{4, 2};
+constexpr FatalCause FATAL_MEMORY_WINDOW{4, 3};
+
+// Writes "【XUB】 message(detail)" and the suffix to standard output (standard error when
+// standard output itself failed), runs the exit cleanup and exits with status 1.
+[[noreturn]] void fatal_error(FatalCause cause);
+// Runs the exit cleanup and exits with status 1; XUB.DAT is not written.
+[[noreturn]] void fatal_exit();
+// Flushes the standard streams and the text output and ends the program with the status.
+[[noreturn]] void exit_program(int status);
