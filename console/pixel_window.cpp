@@ -6,26 +6,48 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 
 namespace {
 
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
     int scale = 0;
-    bool shown = false;            // the texture holds an image
+    RgbImage last;                 // the picture shown (empty before the first)
     bool drop_text = false;        // the text event of the last key press was taken as a key already
     std::deque<DecodedKey> keys;
 };
 Window win;
 
-void redraw() {
-    if (!win.renderer) return;
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    if (win.shown) SDL_RenderCopy(win.renderer, win.texture, nullptr, nullptr);
+// Copies the picture's rectangle into the window's surface, each pixel scale x scale.
+void blit(const RgbImage& image, int x0, int y0, int x1, int y1) {
+    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    if (!surface) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int bpp = surface->format->BytesPerPixel, s = win.scale;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const Rgb c = image.at(x, y);
+            const Uint32 value = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+            for (int dy = 0; dy < s; ++dy) {
+                auto* line = static_cast<uint8_t*>(surface->pixels) + static_cast<long>(y * s + dy) * surface->pitch;
+                for (int dx = 0; dx < s; ++dx) {
+                    uint8_t* p = line + static_cast<long>(x * s + dx) * bpp;
+                    if (bpp == 4)
+                        std::memcpy(p, &value, 4);
+                    else if (bpp == 2) {
+                        const Uint16 v16 = static_cast<Uint16>(value);
+                        std::memcpy(p, &v16, 2);
+                    } else {
+                        std::memcpy(p, &value, static_cast<size_t>(bpp));
+                    }
+                }
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 void handle_event(const SDL_Event& ev) {
@@ -52,8 +74,8 @@ void handle_event(const SDL_Event& ev) {
     case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            redraw();
-            SDL_RenderPresent(win.renderer);
+            if (!win.last.rgb.empty()) blit(win.last, 0, 0, PIXEL_WIDTH, PIXEL_HEIGHT);
+            SDL_UpdateWindowSurface(win.window);
         }
         break;
     default:
@@ -69,8 +91,17 @@ bool window_open(int scale, std::string& error) {
     if (win.window) return true;
     // The program keeps its own signal handlers (the terminal is given back on SIGTERM).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // A desktop's display only: without one SDL would fall back to an invisible window. An
+    // SDL_VIDEODRIVER in the environment still chooses for itself.
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty() && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "ウィンドウを開けません (ディスプレイがありません: DISPLAY も WAYLAND_DISPLAY もありません)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("ウィンドウを開けません (ディスプレイがありません: ") + SDL_GetError() + ")";
         return false;
     }
@@ -80,19 +111,17 @@ bool window_open(int scale, std::string& error) {
         while (scale > 1 && (PIXEL_WIDTH * scale > desk.w || PIXEL_HEIGHT * scale > desk.h)) --scale;
     win.window = SDL_CreateWindow("XUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PIXEL_WIDTH * scale,
                                   PIXEL_HEIGHT * scale, 0);
-    if (win.window) win.renderer = SDL_CreateRenderer(win.window, -1, 0);
-    if (win.renderer)
-        win.texture = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                        PIXEL_WIDTH, PIXEL_HEIGHT);
-    if (!win.texture) {
+    SDL_Surface* surface = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    if (!surface || surface->w != PIXEL_WIDTH * scale || surface->h != PIXEL_HEIGHT * scale ||
+        surface->format->BytesPerPixel < 2) {
         error = std::string("ウィンドウを開けません (") + SDL_GetError() + ")";
         window_close();
         return false;
     }
     win.scale = scale;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(win.window);
     SDL_StartTextInput();
-    redraw();
-    SDL_RenderPresent(win.renderer);
     return true;
 }
 
@@ -100,20 +129,41 @@ bool window_is_open() { return win.window != nullptr; }
 
 int window_scale() { return win.scale; }
 
+// SDL's video stays up for the next window: taking it down and up again can fail for a moment
+// on X11 (SDL 2.26).
 void window_close() {
-    if (win.texture) SDL_DestroyTexture(win.texture);
-    if (win.renderer) SDL_DestroyRenderer(win.renderer);
-    if (win.window) SDL_DestroyWindow(win.window);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (win.window) {
+        SDL_StopTextInput();
+        SDL_DestroyWindow(win.window);
+    }
     win = Window{};
 }
 
 void window_show(const RgbImage& image) {
-    if (!win.texture || image.width != PIXEL_WIDTH || image.height != PIXEL_HEIGHT) return;
-    SDL_UpdateTexture(win.texture, nullptr, image.rgb.data(), PIXEL_WIDTH * 3);
-    win.shown = true;
-    redraw();
-    SDL_RenderPresent(win.renderer);
+    if (!win.window || image.width != PIXEL_WIDTH || image.height != PIXEL_HEIGHT) return;
+    // Only the rows and columns that changed go to the display (the clock changes a few cells a second).
+    int x0 = 0, y0 = 0, x1 = PIXEL_WIDTH, y1 = PIXEL_HEIGHT;
+    if (!win.last.rgb.empty()) {
+        x0 = PIXEL_WIDTH, y0 = PIXEL_HEIGHT, x1 = 0, y1 = 0;
+        const size_t line = static_cast<size_t>(PIXEL_WIDTH) * 3;
+        for (int y = 0; y < PIXEL_HEIGHT; ++y) {
+            const uint8_t* a = &image.rgb[y * line];
+            const uint8_t* b = &win.last.rgb[y * line];
+            if (std::memcmp(a, b, line) == 0) continue;
+            if (y < y0) y0 = y;
+            y1 = y + 1;
+            int first = 0, last = PIXEL_WIDTH - 1;
+            while (std::memcmp(a + first * 3, b + first * 3, 3) == 0) ++first;
+            while (std::memcmp(a + last * 3, b + last * 3, 3) == 0) --last;
+            if (first < x0) x0 = first;
+            if (last + 1 > x1) x1 = last + 1;
+        }
+        if (y1 == 0) return;  // nothing changed
+    }
+    blit(image, x0, y0, x1, y1);
+    const SDL_Rect rect{x0 * win.scale, y0 * win.scale, (x1 - x0) * win.scale, (y1 - y0) * win.scale};
+    SDL_UpdateWindowSurfaceRects(win.window, &rect, 1);
+    win.last = image;
 }
 
 bool window_wait_key(int timeout_ms, DecodedKey& key) {
@@ -177,21 +227,25 @@ DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
 }
 
 bool window_read_back(RgbImage& image) {
-    if (!win.renderer || !win.shown) return false;
-    const int w = PIXEL_WIDTH * win.scale, h = PIXEL_HEIGHT * win.scale;
-    std::vector<uint8_t> full(static_cast<size_t>(w) * h * 3);
-    redraw();
-    const int r = SDL_RenderReadPixels(win.renderer, nullptr, SDL_PIXELFORMAT_RGB24, full.data(), w * 3);
-    SDL_RenderPresent(win.renderer);
-    if (r != 0) return false;
+    SDL_Surface* surface = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    if (!surface || win.last.rgb.empty()) return false;
     image.width = PIXEL_WIDTH;
     image.height = PIXEL_HEIGHT;
     image.rgb.resize(static_cast<size_t>(PIXEL_WIDTH) * PIXEL_HEIGHT * 3);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const int bpp = surface->format->BytesPerPixel;
     for (int y = 0; y < PIXEL_HEIGHT; ++y)
-        for (int x = 0; x < PIXEL_WIDTH; ++x)
-            for (int c = 0; c < 3; ++c)
-                image.rgb[(static_cast<size_t>(y) * PIXEL_WIDTH + x) * 3 + c] =
-                    full[(static_cast<size_t>(y) * win.scale * w + static_cast<size_t>(x) * win.scale) * 3 + c];
+        for (int x = 0; x < PIXEL_WIDTH; ++x) {
+            // The bottom right dot of the pixel's square: the whole square was written.
+            const auto* p = static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<long>(y * win.scale + win.scale - 1) * surface->pitch +
+                            static_cast<long>(x * win.scale + win.scale - 1) * bpp;
+            Uint32 value = 0;
+            std::memcpy(&value, p, static_cast<size_t>(bpp));
+            uint8_t* out = &image.rgb[(static_cast<size_t>(y) * PIXEL_WIDTH + x) * 3];
+            SDL_GetRGB(value, surface->format, &out[0], &out[1], &out[2]);
+        }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
 
