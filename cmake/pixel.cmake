@@ -26,8 +26,10 @@ if(XUB_WINDOW AND SDL2_FOUND)
   endif()
   target_compile_definitions(xubcore PUBLIC XUB_HAVE_SDL2=1)
   message(STATUS "SDL2 ${SDL2_VERSION} found: the window is built")
-else()
+elseif(XUB_WINDOW)
   message(NOTICE "SDL2 not found (Debian: libsdl2-dev): this build has no window.")
+else()
+  message(STATUS "XUB_WINDOW is off: this build has no window")
 endif()
 
 # The window module under a virtual X server (its unit tests skip themselves without a display).

@@ -23,7 +23,7 @@ struct Fonts {
     FT_Face half = nullptr, full = nullptr, fallback = nullptr;
     std::string dir;
     std::unordered_map<char32_t, GlyphBitmap> half_glyphs;
-    std::unordered_map<uint32_t, GlyphBitmap> full_glyphs;
+    std::unordered_map<uint64_t, GlyphBitmap> full_glyphs;
     std::set<char32_t> fallbacks;
 };
 Fonts fonts;
@@ -155,7 +155,7 @@ const GlyphBitmap& half_width_glyph(char32_t ch) {
 
 const GlyphBitmap& full_width_glyph(uint16_t jis, char32_t ch) {
     if (!fonts.full) return blank_full;
-    const uint32_t key = static_cast<uint32_t>(jis) << 21 | (ch & 0x1FFFFF);
+    const uint64_t key = static_cast<uint64_t>(jis) << 32 | ch;
     auto found = fonts.full_glyphs.find(key);
     if (found != fonts.full_glyphs.end()) return found->second;
     GlyphBitmap g;
