@@ -1,0 +1,44 @@
+# The pixel presenter (console/pixel_*.cpp, console/png_file.cpp): FreeType for the bitmap fonts,
+# libpng for snapshots, SDL2 for the window when it is there. The sources are in xubcore already
+# (console/*.cpp); this adds what they include and link.
+
+find_package(Freetype)
+if(NOT FREETYPE_FOUND)
+  message(FATAL_ERROR "FreeType not found (Debian: libfreetype-dev): the pixel presenter reads its fonts with it.")
+endif()
+find_package(PNG)
+if(NOT PNG_FOUND)
+  message(FATAL_ERROR "libpng not found (Debian: libpng-dev): the pixel presenter writes its snapshots with it.")
+endif()
+target_link_libraries(xubcore PUBLIC Freetype::Freetype PNG::PNG)
+
+# The window: built when SDL2 is found; without it console/pixel_window.cpp is a stub that says so.
+option(XUB_WINDOW "Build the SDL2 window when SDL2 is found" ON)
+if(XUB_WINDOW)
+  find_package(SDL2 CONFIG QUIET)
+endif()
+if(XUB_WINDOW AND SDL2_FOUND)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(xubcore PUBLIC SDL2::SDL2)
+  else()
+    target_include_directories(xubcore PUBLIC ${SDL2_INCLUDE_DIRS})
+    target_link_libraries(xubcore PUBLIC ${SDL2_LIBRARIES})
+  endif()
+  target_compile_definitions(xubcore PUBLIC XUB_HAVE_SDL2=1)
+  message(STATUS "SDL2 ${SDL2_VERSION} found: the window is built")
+elseif(XUB_WINDOW)
+  message(NOTICE "SDL2 not found (Debian: libsdl2-dev): this build has no window.")
+else()
+  message(STATUS "XUB_WINDOW is off: this build has no window")
+endif()
+
+# The window module under a virtual X server (its unit tests skip themselves without a display).
+if(BUILD_TESTING AND GTest_FOUND AND XUB_WINDOW AND SDL2_FOUND)
+  find_program(XUB_XVFB_RUN xvfb-run)
+  if(XUB_XVFB_RUN)
+    add_test(NAME pixel.window_xvfb
+             COMMAND ${XUB_XVFB_RUN} -a -s "-screen 0 1600x1000x24"
+                     $<TARGET_FILE:xub_tests> --gtest_filter=PixelWindowDisplay.*)
+    set_tests_properties(pixel.window_xvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
+  endif()
+endif()
