@@ -1,5 +1,5 @@
 # The pixel presenter (console/pixel_*.cpp, console/png_file.cpp): FreeType for the bitmap fonts,
-# libpng for snapshots, SDL2 for the window when it is there. The sources are in xubcore already
+# libpng for snapshots, SDL2 for the window when it is there. The sources are in xub_console already
 # (console/*.cpp); this adds what they include and link.
 
 find_package(Freetype)
@@ -10,7 +10,7 @@ find_package(PNG)
 if(NOT PNG_FOUND)
   message(FATAL_ERROR "libpng not found (Debian: libpng-dev): the pixel presenter writes its snapshots with it.")
 endif()
-target_link_libraries(xubcore PUBLIC Freetype::Freetype PNG::PNG)
+target_link_libraries(xub_console PUBLIC Freetype::Freetype PNG::PNG)
 
 # The window: built when SDL2 is found; without it console/pixel_window.cpp is a stub that says so.
 option(XUB_WINDOW "Build the SDL2 window when SDL2 is found" ON)
@@ -19,12 +19,12 @@ if(XUB_WINDOW)
 endif()
 if(XUB_WINDOW AND SDL2_FOUND)
   if(TARGET SDL2::SDL2)
-    target_link_libraries(xubcore PUBLIC SDL2::SDL2)
+    target_link_libraries(xub_console PUBLIC SDL2::SDL2)
   else()
-    target_include_directories(xubcore PUBLIC ${SDL2_INCLUDE_DIRS})
-    target_link_libraries(xubcore PUBLIC ${SDL2_LIBRARIES})
+    target_include_directories(xub_console PUBLIC ${SDL2_INCLUDE_DIRS})
+    target_link_libraries(xub_console PUBLIC ${SDL2_LIBRARIES})
   endif()
-  target_compile_definitions(xubcore PUBLIC XUB_HAVE_SDL2=1)
+  target_compile_definitions(xub_console PUBLIC XUB_HAVE_SDL2=1)
   message(STATUS "SDL2 ${SDL2_VERSION} found: the window is built")
 elseif(XUB_WINDOW)
   message(NOTICE "SDL2 not found (Debian: libsdl2-dev): this build has no window.")

@@ -52,7 +52,7 @@ void cell_pattern(const ConsoleModel& m, int row, int col, uint16_t* lines, int&
 }  // namespace
 
 Rgb RgbImage::at(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
@@ -89,7 +89,7 @@ void render_console(const ConsoleModel& model, RgbImage& out) {
                     const int px = col * 8 + x;
                     const bool lit = shown && (lines[y] & (0x8000 >> x));
                     const Rgb c = lit ? ink : palette[planes[py * PIXEL_WIDTH + px]];
-                    uint8_t* p = &out.rgb[(static_cast<size_t>(py) * PIXEL_WIDTH + px) * 3];
+                    uint8_t* p = &out.rgb[(static_cast<size_t>(py) * PIXEL_WIDTH + static_cast<size_t>(px)) * 3];
                     p[0] = c.r;
                     p[1] = c.g;
                     p[2] = c.b;

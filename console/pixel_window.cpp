@@ -147,8 +147,8 @@ void window_show(const RgbImage& image) {
         x0 = PIXEL_WIDTH, y0 = PIXEL_HEIGHT, x1 = 0, y1 = 0;
         const size_t line = static_cast<size_t>(PIXEL_WIDTH) * 3;
         for (int y = 0; y < PIXEL_HEIGHT; ++y) {
-            const uint8_t* a = &image.rgb[y * line];
-            const uint8_t* b = &win.last.rgb[y * line];
+            const uint8_t* a = &image.rgb[static_cast<size_t>(y) * line];
+            const uint8_t* b = &win.last.rgb[static_cast<size_t>(y) * line];
             if (std::memcmp(a, b, line) == 0) continue;
             if (y < y0) y0 = y;
             y1 = y + 1;
@@ -242,7 +242,7 @@ bool window_read_back(RgbImage& image) {
                             static_cast<long>(x * win.scale + win.scale - 1) * bpp;
             Uint32 value = 0;
             std::memcpy(&value, p, static_cast<size_t>(bpp));
-            uint8_t* out = &image.rgb[(static_cast<size_t>(y) * PIXEL_WIDTH + x) * 3];
+            uint8_t* out = &image.rgb[(static_cast<size_t>(y) * PIXEL_WIDTH + static_cast<size_t>(x)) * 3];
             SDL_GetRGB(value, surface->format, &out[0], &out[1], &out[2]);
         }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -32,7 +32,7 @@ std::string failure(const std::string& path, const char* what, int err) {
 
 bool write_png_file(const std::string& path, const RgbImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.rgb.size() != static_cast<size_t>(image.width) * image.height * 3) {
+        image.rgb.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
         error = path + " を書けません (画像の大きさが正しくありません)";
         return false;
     }

@@ -9,7 +9,8 @@ copy=$(realpath "$2")
 work=$3
 mkdir -p "$work/orig" "$work/copy"
 work=$(realpath "$work")
-flags=(-std=c++20 -fexec-charset=CP932 -O2 -c -I.)
+# shellcheck disable=SC2207
+flags=(-std=c++20 -fexec-charset=CP932 -O2 -c -I. $(pkg-config --cflags freetype2 libpng))
 
 compile_pair() {  # relative source path
   local f=$1 o=${1//\//_}.o

@@ -2,7 +2,8 @@
 """Copies the program's sources with every non-ASCII character of a string or character
 literal written as octal escapes of its CP932 bytes, so that a compiler without
 -fexec-charset=CP932 builds the same program. Comments and everything else are copied as
-they are. A file whose copy would not change is left untouched (its time stamp too).
+they are. A file whose copy would not change is left untouched (its time stamp too); a
+file no longer in the sources is removed from the copy.
 
 usage: cp932_copy.py SOURCE_ROOT COPY_ROOT [DIR...]   (default dirs: the program's)
 """
@@ -76,6 +77,12 @@ def main(argv):
     dirs = argv[3:] or PROGRAM_DIRS
     files = literals = written = 0
     for d in dirs:
+        # A source removed or moved since the last copy leaves the copy too.
+        copy_dir = os.path.join(copy_root, d)
+        if os.path.isdir(copy_dir):
+            for name in os.listdir(copy_dir):
+                if name.endswith((".cpp", ".h")) and not os.path.exists(os.path.join(src_root, d, name)):
+                    os.remove(os.path.join(copy_dir, name))
         for name in sorted(os.listdir(os.path.join(src_root, d))):
             if not name.endswith((".cpp", ".h")):
                 continue
