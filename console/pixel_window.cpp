@@ -97,6 +97,10 @@ bool window_open(int scale, std::string& error) {
     if (win.window) return true;
     // The program keeps its own signal handlers (the terminal is given back on SIGTERM).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface straight to the display (X11's shared memory): SDL would otherwise
+    // put it through OpenGL, which without a graphics card is Mesa's software renderer, whose
+    // threads cost more than the drawing itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A desktop's display only: without one SDL would fall back to an invisible window. An
     // SDL_VIDEODRIVER in the environment still chooses for itself.
     std::string drivers;
