@@ -59,11 +59,12 @@ grab_until() {
 "$TOOL" grab "\$wid" "$WORK/first.png" || exit 1
 xdotool key --window "\$wid" Down Down i
 grab_until "$WORK/expected.png" || { kill \$pid; exit 1; }
-# ESC closes the settings window, ESC again leaves the viewer.
-xdotool key --window "\$wid" Escape
-sleep 0.3
-xdotool key --window "\$wid" Escape
-for ((i = 0; i < 50; i++)); do kill -0 \$pid 2>/dev/null || break; sleep 0.1; done
+# ESC closes the settings window, ESC again leaves the viewer (one ESC a second until it has).
+for ((i = 0; i < 50; i++)); do
+  kill -0 \$pid 2>/dev/null || break
+  [ \$((i % 10)) = 0 ] && xdotool key --window "\$wid" Escape 2>/dev/null
+  sleep 0.1
+done
 kill -0 \$pid 2>/dev/null && { echo "ESC did not close the window"; kill \$pid; exit 1; }
 wait \$pid
 echo "status \$?" > "$WORK/status.txt"
