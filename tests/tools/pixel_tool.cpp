@@ -1,5 +1,7 @@
 // Test helper for the pixel presenter's whole-program tests:
-//   xub_pixel_tool compare A.png B.png   decodes both; status 0 when every pixel is the same
+//   xub_pixel_tool compare A.png B.png [X Y W H]
+//                                         decodes both; status 0 when every pixel is the same
+//                                         (of the rectangle, when one is given)
 //   xub_pixel_tool grab WINDOW OUT.png    the X11 window's pixels (DISPLAY), scaled back to
 //                                         640 x 400 by the window's whole factor, as a PNG
 #include <cstdio>
@@ -16,7 +18,7 @@
 
 namespace {
 
-int compare(const char* a_path, const char* b_path) {
+int compare(const char* a_path, const char* b_path, int x0, int y0, int w, int h) {
     RgbImage a, b;
     std::string error;
     if (!read_png_file(a_path, a, error) || !read_png_file(b_path, b, error)) {
@@ -29,8 +31,9 @@ int compare(const char* a_path, const char* b_path) {
     }
     long differing = 0;
     int fx = -1, fy = -1;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x)
+    if (w <= 0) w = a.width, h = a.height;
+    for (int y = y0; y < y0 + h && y < a.height; ++y)
+        for (int x = x0; x < x0 + w && x < a.width; ++x)
             if (!(a.at(x, y) == b.at(x, y))) {
                 if (differing++ == 0) fx = x, fy = y;
             }
@@ -98,8 +101,10 @@ int grab(const char* window_text, const char* out_path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "compare") == 0) return compare(argv[2], argv[3], 0, 0, 0, 0);
+    if (argc == 8 && std::strcmp(argv[1], "compare") == 0)
+        return compare(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]), std::atoi(argv[7]));
     if (argc == 4 && std::strcmp(argv[1], "grab") == 0) return grab(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: xub_pixel_tool compare A.png B.png | grab WINDOW OUT.png\n");
+    std::fprintf(stderr, "usage: xub_pixel_tool compare A.png B.png [X Y W H] | grab WINDOW OUT.png\n");
     return 2;
 }
