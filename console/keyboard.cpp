@@ -68,7 +68,7 @@ bool script_waits() { return !scripted.empty() && scripted.front().wait_ms > 0; 
 // A scripted wait at the front of the script: sleeps up to timeout_ms of it (-1: all of it; 0:
 // only looks). A wait is over when its time has passed by the clock or has been slept here
 // (a clock that stands still, as under a fixed fake time, still lets the script go on). True
-// while a wait stands after that; the waits that are over are taken off the script.
+// when it slept or a wait still stands; the waits that are over are taken off the script.
 bool hold_for_script_wait(int timeout_ms) {
     bool slept = false;
     while (script_waits()) {
@@ -85,7 +85,7 @@ bool hold_for_script_wait(int timeout_ms) {
         w.slept_ms += slice;
         slept = true;
     }
-    return false;
+    return slept;  // a wait that has just ended still comes back without a key: the clock is read
 }
 
 // F12 as the terminals send it (xterm, tmux, rxvt, the Linux console).
