@@ -11,6 +11,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$TOOL" ] || fail "xub_pixel_tool is not built beside xub"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# fake_run SPEC COMMAND...: fake_clock, tried again when libfaketime could not start because a
+# killed run left its shared memory under the same process id ("ft_shm_create"); standard
+# error is kept in $WORK/fake.err.
+fake_run() {
+  local try
+  for try in 1 2 3 4 5; do
+    fake_clock "$@" 2>"$WORK/fake.err" && return 0
+    local status=$?
+    grep -q ft_shm_create "$WORK/fake.err" || return $status
+  done
+  return 1
+}
 export LC_ALL=C.UTF-8
 TIME="2026-12-20 12:34:56"
 HOST=xxxxxxxx7xxxxxxxx01xxxx  # an add-in host's argument: the host's window frames
@@ -25,9 +37,9 @@ golden() {
   local name=$1
   shift
   fresh "$name"
-  (cd "$WORK/$name" && fake_clock "$TIME" setsid -w "$XUB" --png="$WORK/$name.png" "$@" . </dev/null >"$WORK/out.txt" 2>&1) ||
-    fail "$name: status $? ($(cat "$WORK/out.txt"))"
-  [ ! -s "$WORK/out.txt" ] || fail "$name: wrote '$(head -2 "$WORK/out.txt")'"
+  (cd "$WORK/$name" && fake_run "$TIME" setsid -w "$XUB" --png="$WORK/$name.png" "$@" . </dev/null >"$WORK/out.txt") ||
+    fail "$name: status $? ($(cat "$WORK/fake.err"))"
+  [ ! -s "$WORK/out.txt" ] && [ ! -s "$WORK/fake.err" ] || fail "$name: wrote '$(head -2 "$WORK/out.txt" "$WORK/fake.err")'"
   if [ "${XUB_GOLDEN_UPDATE:-}" = 1 ]; then
     cp "$WORK/$name.png" "$SRC/tests/golden/$name.png"
   else
@@ -45,7 +57,7 @@ golden host_settings "$HOST" --keys=I  # the host's bevelled frame with its titl
 # clock runs here (one second passes), so only the figure's area, rows 17-23 from column 53
 # on, is compared.
 fresh dance
-(cd "$WORK/dance" && fake_clock "@$TIME" setsid -w "$XUB" --png="$WORK/dance.png" --keys=T,wait:1200ms . </dev/null) ||
+(cd "$WORK/dance" && fake_run "@$TIME" setsid -w "$XUB" --png="$WORK/dance.png" --keys=T,wait:1200ms . </dev/null) ||
   fail "dance: status $?"
 if [ "${XUB_GOLDEN_UPDATE:-}" = 1 ]; then
   cp "$WORK/dance.png" "$SRC/tests/golden/dance.png"

@@ -10,6 +10,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$TOOL" ] || fail "xub_pixel_tool is not built beside xub"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
+# fake_run SPEC COMMAND...: fake_clock, tried again when libfaketime could not start because a
+# killed run left its shared memory under the same process id ("ft_shm_create"); standard
+# error is kept in $WORK/fake.err.
+fake_run() {
+  local try
+  for try in 1 2 3 4 5; do
+    fake_clock "$@" 2>"$WORK/fake.err" && return 0
+    local status=$?
+    grep -q ft_shm_create "$WORK/fake.err" || return $status
+  done
+  return 1
+}
 export LC_ALL=C.UTF-8
 TIME="2026-12-20 12:34:56"
 
@@ -34,7 +46,7 @@ done
 fresh() { rm -rf "$WORK/$1"; mkdir -p "$WORK/$1"; cp "$SRC"/examples/*.TEL "$SRC"/examples/*.TXT "$WORK/$1"/; }
 
 fresh png
-(cd "$WORK/png" && fake_clock "$TIME" "$XUB" --png="$WORK/expected.png" --keys=down,down,I .) ||
+(cd "$WORK/png" && fake_run "$TIME" "$XUB" --png="$WORK/expected.png" --keys=down,down,I . </dev/null) ||
   fail "--png for the reference picture"
 
 fresh window
@@ -42,8 +54,13 @@ cat > "$WORK/inner.sh" <<INNER
 set -u
 cd "$WORK/window"
 # The wall clock stands still; the window's own timing (monotonic) runs.
-FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$FAKELIB FAKETIME="$TIME" "$XUB" --window . </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
-pid=\$!
+# (Started again when libfaketime could not start for a killed run's shared memory.)
+for try in 1 2 3 4 5; do
+  FAKETIME_DONT_FAKE_MONOTONIC=1 LD_PRELOAD=$FAKELIB FAKETIME="$TIME" "$XUB" --window . </dev/null >"$WORK/out.txt" 2>"$WORK/err.txt" &
+  pid=\$!
+  sleep 0.3
+  kill -0 \$pid 2>/dev/null || ! grep -q ft_shm_create "$WORK/err.txt" && break
+done
 wid=\$(timeout 20 xdotool search --sync --classname xub | head -1)
 [ -n "\$wid" ] || { echo "no window appeared"; kill \$pid; exit 1; }
 xdotool windowfocus --sync "\$wid" 2>/dev/null
