@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "cli/cli.h"
+#include "cli/pixel_options.h"
 #include "console/console.h"
+#include "console/key_script.h"
+#include "console/pixel_presenter.h"
 #include "core/dates.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
@@ -34,6 +38,11 @@ void copy_text(char* target, size_t capacity, const char* a, const char* b) {
     std::memcpy(target, a, la);
     std::memcpy(target + la, b, lb);
     target[la + lb] = '\0';
+}
+
+[[noreturn]] void pixel_failure(const std::string& reason) {
+    stream_printf(std_err(), "【XUB】 %s\n", reason.c_str());
+    exit_program(1);
 }
 
 // Ends a run whose --as-of cannot stand, with the terminal given back and the reason on
@@ -65,6 +74,23 @@ void settle_as_of() {
     }
 }
 
+// --png and --window: the viewer on the headless presenter with the keys scripted, or in a
+// window. A font or a window that cannot be had ends the run with the reason, status 1.
+void start_pixel_presenter() {
+    const bool png = !pixel_request.png_path.empty();
+    if (!png && !pixel_request.window) return;
+    run.output_mode = static_cast<int16_t>(run.output_mode | OUTPUT_VIEWER);
+    std::string error;
+    if (png) {
+        if (!pixel_fonts_ready(error)) pixel_failure(error);
+        console_set_headless(true);
+        set_png_batch(pixel_request.png_path);
+        console_push_script(pixel_request.keys);
+    } else if (!window_presenter_start(0, error)) {
+        pixel_failure(error);
+    }
+}
+
 // On a terminal: a report that runs on long past its last call was most likely meant to
 // end there.
 void hint_as_of_last() {
@@ -88,6 +114,7 @@ void initialise_run(int argc, char** argv) {
     set_month_done_hook(show_trace_row);
 
     parse_command_line(argc, argv);
+    start_pixel_presenter();
 
     // The viewer is the default; with standard output not a terminal the report goes there.
     if (run.output_mode == 0) run.output_mode = isatty(1) == 1 ? OUTPUT_VIEWER : OUTPUT_TEXT;
@@ -218,6 +245,7 @@ int run_main_flow() {
     } else {
         stream_flush(out);
     }
+    png_batch_finish();
     write_history();
     hint_as_of_last();
     release_run_tables();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/parser_state.h"
+#include "cli/pixel_options.h"
 #include "core/dates.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
@@ -16,6 +17,9 @@
 const LongOption long_options[] = {
     {"as-of", true, handle_as_of},
     {"utf8", false, handle_utf8},
+    {"png", true, handle_png},
+    {"keys", true, handle_keys},
+    {"window", false, handle_window},
     {"help", false, handle_long_help},
     {"version", false, handle_long_version},
     {nullptr, false, nullptr},
@@ -114,6 +118,9 @@ const UsageLine usage_lines[] = {
     {"  --as-of=DATE   the report as of DATE (YYYY-MM-DD or YYMMDD) instead of today", nullptr},
     {"  --as-of=last   the report as of the last call counted in the logs", nullptr},
     {"  --utf8         UTF-8 text instead of Shift-JIS", nullptr},
+    {"  --png=FILE     the viewer without a terminal, the screen written as a PNG picture", nullptr},
+    {"  --keys=LIST    with --png: keys fed to it first (down,pgdn,shift+up,I,space,wait:2s ...)", nullptr},
+    {"  --window       the viewer in a window of its own (SDL2) in the PC-98's pixels", nullptr},
     {"  --help         this usage        --version  the version", nullptr},
     {"", nullptr},
     {"With no names, the default logs of the known terminal programs are read from the current", nullptr},
@@ -134,6 +141,7 @@ const LongOption* find_long_option(const char* arg) {
 
 void take_long_options(int argc, char** argv, bool* taken) {
     clock_date = DateYMD{run.today.year, run.today.month, run.today.day};
+    pixel_request = PixelRequest{};
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
         const LongOption* option = find_long_option(argv[i]);
@@ -155,6 +163,11 @@ void take_long_options(int argc, char** argv, bool* taken) {
             return;
         }
         if (parser.long_request != long_none) return;
+    }
+    const char* name = nullptr;
+    if (const char* reason = pixel_options_conflict(name)) {
+        std::snprintf(parser.long_reason, sizeof parser.long_reason, "--%s: %s", name, reason);
+        parser.long_request = long_fault;
     }
 }
 

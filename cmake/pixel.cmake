@@ -42,3 +42,15 @@ if(BUILD_TESTING AND GTest_FOUND AND XUB_WINDOW AND SDL2_FOUND)
     set_tests_properties(pixel.window_xvfb PROPERTIES RUN_SERIAL TRUE TIMEOUT 120)
   endif()
 endif()
+
+# The test helper that compares pictures and grabs a window's pixels (tests/run/pixel_*.sh find
+# it beside the program).
+if(BUILD_TESTING)
+  add_executable(xub_pixel_tool tests/tools/pixel_tool.cpp)
+  target_link_libraries(xub_pixel_tool PRIVATE xub_console)
+  find_package(X11 QUIET)
+  if(X11_FOUND)
+    target_link_libraries(xub_pixel_tool PRIVATE X11::X11)
+    target_compile_definitions(xub_pixel_tool PRIVATE XUB_HAVE_X11=1)
+  endif()
+endif()

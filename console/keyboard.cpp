@@ -1,16 +1,21 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
+#include "console/key_script.h"
 #include "console/key_wait.h"
 #include "console/layer_state.h"
+#include "console/pixel_presenter.h"
+#include "console/pixel_window.h"
 #include "console/terminal.h"
 #include "core/display_text.h"
 #include "core/fatal.h"
@@ -21,6 +26,9 @@ namespace {
 struct Key {
     int16_t code;
     int16_t shift;
+    int wait_ms = 0;       // a scripted wait (code 0): the time that passes before the next key
+    int slept_ms = 0;      // of it, the time slept here
+    timespec begun{};      // when it began (tv_sec 0: not yet)
 };
 
 std::deque<Key> scripted;   // console_push_key
@@ -43,10 +51,67 @@ int ms_to_next_second() {
     return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + SECOND_MARGIN_MS;
 }
 
+long ms_since(const timespec& t) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - t.tv_sec) * 1000 + (now.tv_nsec - t.tv_nsec) / 1000000;
+}
+
+void sleep_ms(int ms) {
+    timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+bool script_waits() { return !scripted.empty() && scripted.front().wait_ms > 0; }
+
+// A scripted wait at the front of the script: sleeps up to timeout_ms of it (-1: all of it; 0:
+// only looks). A wait is over when its time has passed by the clock or has been slept here
+// (a clock that stands still, as under a fixed fake time, still lets the script go on). True
+// when it slept or a wait still stands; the waits that are over are taken off the script.
+bool hold_for_script_wait(int timeout_ms) {
+    bool slept = false;
+    while (script_waits()) {
+        Key& w = scripted.front();
+        if (w.begun.tv_sec == 0) clock_gettime(CLOCK_MONOTONIC, &w.begun);
+        const long left = std::min(static_cast<long>(w.wait_ms - w.slept_ms), w.wait_ms - ms_since(w.begun));
+        if (left <= 0) {
+            scripted.pop_front();
+            continue;
+        }
+        if (timeout_ms == 0 || slept) return true;
+        const int slice = static_cast<int>(timeout_ms < 0 ? left : std::min(left, static_cast<long>(timeout_ms)));
+        sleep_ms(slice);
+        w.slept_ms += slice;
+        slept = true;
+    }
+    return slept;  // a wait that has just ended still comes back without a key: the clock is read
+}
+
+// F12 as the terminals send it (xterm, tmux, rxvt, the Linux console).
+constexpr char F12_SEQUENCE[] = "\033[24~";
+constexpr size_t F12_LENGTH = sizeof F12_SEQUENCE - 1;
+
+bool starts_with_f12(const unsigned char* b, size_t n) {
+    return n >= F12_LENGTH && std::memcmp(b, F12_SEQUENCE, F12_LENGTH) == 0;
+}
+
+// F12 is taken here: the snapshot is written and its message shown at once.
+void snapshot_key() {
+    take_snapshot();
+    console_present();
+}
+
 // Decodes one key from the source's bytes; false when no whole key is there. Waits for the
 // rest of a sequence that has begun when `may_wait` is set.
 bool decode_one(InputSource& src, bool may_wait, Key& out) {
     while (src.used > 0) {
+        if (starts_with_f12(src.bytes, src.used)) {
+            std::memmove(src.bytes, src.bytes + F12_LENGTH, src.used - F12_LENGTH);
+            src.used -= F12_LENGTH;
+            snapshot_key();
+            continue;
+        }
         DecodedKey k;
         size_t taken = decode_terminal_key(src.bytes, src.used, src.at_end, terminal_is_utf8(), k);
         if (taken == 0) {
@@ -73,12 +138,27 @@ bool next_typed(Key& out, int timeout_ms) {
     while (!fed.empty()) {
         DecodedKey k;
         const auto* b = reinterpret_cast<const unsigned char*>(fed.data());
+        if (starts_with_f12(b, fed.size())) {
+            fed.erase(0, F12_LENGTH);
+            snapshot_key();
+            continue;
+        }
         size_t taken = decode_terminal_key(b, fed.size(), true, terminal_is_utf8(), k);
         fed.erase(0, taken);
         if (k.code != 0) {
             out = Key{k.code, k.shift};
             return true;
         }
+    }
+    if (window_presenter_on()) {
+        DecodedKey k;
+        if (!window_wait_key(timeout_ms, k)) return false;
+        if (k.code == KEYCODE_F12) {
+            snapshot_key();
+            return false;
+        }
+        out = Key{k.code, k.shift};
+        return true;
     }
     if (layer.headless) return false;
     InputSource* src = terminal_input();
@@ -93,6 +173,10 @@ bool next_typed(Key& out, int timeout_ms) {
 }
 
 bool next_key(Key& out, int timeout_ms, bool& from_script) {
+    if (hold_for_script_wait(timeout_ms)) {
+        from_script = true;
+        return false;
+    }
     from_script = !scripted.empty();
     if (from_script) {
         out = scripted.front();
@@ -142,6 +226,13 @@ int16_t read_key_waiting(int timeout_ms) {
         last_shift = 0;
         return b;
     }
+    // A scripted run for a picture: once its keys are used up the picture is taken and ESC
+    // ends whatever waits for keys.
+    if (png_batch_set() && scripted.empty()) {
+        png_batch_ready();
+        last_shift = 0;
+        return KEYCODE_ESC;
+    }
     Key k;
     bool from_script;
     if (!next_key(k, timeout_ms, from_script)) {
@@ -171,8 +262,9 @@ int16_t read_key() { return read_key_waiting(POLL_WAIT_MS); }
 int16_t read_key_no_wait() { return read_key_waiting(0); }
 
 int16_t read_key_until_second(bool& waited_out) {
-    const bool would_wait = scripted.empty() && typed.empty() && fed.empty() && console_byte_pending < 0 &&
-                            !layer.headless && terminal_input() != nullptr;
+    const bool keys_there = !scripted.empty() || !typed.empty() || !fed.empty() || console_byte_pending >= 0;
+    const bool would_wait = script_waits() ||
+                            (!keys_there && (window_presenter_on() || (!layer.headless && terminal_input() != nullptr)));
     const int16_t key = read_key_waiting(would_wait ? ms_to_next_second() : 0);
     waited_out = would_wait && key == 0;
     return key;
@@ -204,6 +296,7 @@ int wait_key() {
     const bool started = layer.started;
     Key k;
     while (wait_bytes.empty()) {
+        if (hold_for_script_wait(-1)) continue;
         if (!scripted.empty()) {
             k = scripted.front();
             scripted.pop_front();
@@ -214,7 +307,18 @@ int wait_key() {
             if (next_typed(k, 0)) key_bytes(k, started, wait_bytes);
             continue;
         }
-        if (layer.headless) return 0x1B;  // no script left: the end of input
+        if (window_presenter_on()) {
+            // The window's keys; the presenter draws again while it waits (a snapshot's message goes).
+            if (next_typed(k, 1000))
+                key_bytes(k, started, wait_bytes);
+            else
+                console_present();
+            continue;
+        }
+        if (layer.headless) {  // no script left: the end of input
+            png_batch_ready();
+            return 0x1B;
+        }
         InputSource& in = standard_input();
         if (isatty(in.fd) == 1) {
             // Keys typed on the terminal, decoded like the viewer's.
@@ -268,6 +372,7 @@ bool console_start(bool keep_screen) {
 
 void console_stop() {
     if (!layer.started) return;
+    png_batch_ready();  // a script that ended the viewer: the screen as it was left
     layer.started = false;
     set_exit_cleanup(nullptr);
     restore_keys();
@@ -277,6 +382,14 @@ void console_stop() {
 bool console_is_started() { return layer.started; }
 
 void console_push_key(int16_t code, int16_t shift) { scripted.push_back(Key{code, shift}); }
+
+void console_push_script(const std::vector<ScriptStep>& steps) {
+    for (const ScriptStep& s : steps) {
+        Key k{s.code, s.shift};
+        k.wait_ms = s.wait_ms;
+        scripted.push_back(k);
+    }
+}
 
 void console_feed_input(const char* bytes, unsigned long n) { fed.append(bytes, n); }
 

@@ -1,6 +1,7 @@
 #include "console/pixel_window.h"
 
 #include "console/key_codes.h"
+#include "console/pixel_presenter.h"
 
 #if XUB_HAVE_SDL2
 
@@ -56,6 +57,11 @@ void handle_event(const SDL_Event& ev) {
         win.keys.push_back(DecodedKey{0x1B, 0});  // the window's close button
         break;
     case SDL_KEYDOWN: {
+        if (ev.key.keysym.sym == SDLK_F12) {  // the snapshot key, taken by the keyboard layer
+            win.drop_text = false;
+            win.keys.push_back(DecodedKey{KEYCODE_F12, 0});
+            break;
+        }
         const DecodedKey k = window_translate_key(ev.key.keysym.sym, ev.key.keysym.mod);
         win.drop_text = k.code != 0;
         if (k.code != 0) win.keys.push_back(k);
@@ -91,6 +97,10 @@ bool window_open(int scale, std::string& error) {
     if (win.window) return true;
     // The program keeps its own signal handlers (the terminal is given back on SIGTERM).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's surface straight to the display (X11's shared memory): SDL would otherwise
+    // put it through OpenGL, which without a graphics card is Mesa's software renderer, whose
+    // threads cost more than the drawing itself.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A desktop's display only: without one SDL would fall back to an invisible window. An
     // SDL_VIDEODRIVER in the environment still chooses for itself.
     std::string drivers;

@@ -18,6 +18,7 @@
 
 #include "console/cell_view.h"
 #include "console/layer_state.h"
+#include "console/pixel_presenter.h"
 #include "console/terminfo_keys.h"
 #include "core/display_text.h"
 #include "core/text_stream.h"
@@ -779,10 +780,17 @@ void raw_stdin_end() {
 
 
 void console_present() {
+    if (window_presenter_on()) {
+        window_presenter_show();
+        return;
+    }
     if (layer.headless || !tty.open) return;
-    if (!layer.changed && !resize_pending && tty.shown_cursor_kind == layer.cursor_kind) return;
+    // A snapshot's message stands over the status line for a while; the model stays as it is.
+    bool message_changed = false;
+    const ConsoleModel& shown = shown_model(message_changed);
+    if (!layer.changed && !message_changed && !resize_pending && tty.shown_cursor_kind == layer.cursor_kind) return;
     layer.changed = false;
-    terminal_present(displayed_model(), layer.cursor_kind, layer.console_row, layer.console_col);
+    terminal_present(shown, layer.cursor_kind, layer.console_row, layer.console_col);
 }
 
 void console_hand_over() {

@@ -1,0 +1,36 @@
+#include "cli/pixel_options.h"
+
+PixelRequest pixel_request;
+
+namespace {
+std::string keys_error;  // why the last --keys was refused
+}
+
+const char* handle_png(const char* value) {
+    if (value[0] == '\0') return "no file name given";
+    pixel_request.png_path = value;
+    return nullptr;
+}
+
+const char* handle_keys(const char* value) {
+    if (!parse_key_script(value, pixel_request.keys, keys_error)) return keys_error.c_str();
+    pixel_request.keys_given = true;
+    return nullptr;
+}
+
+const char* handle_window(const char*) {
+    pixel_request.window = true;
+    return nullptr;
+}
+
+const char* pixel_options_conflict(const char*& option) {
+    if (pixel_request.keys_given && pixel_request.png_path.empty()) {
+        option = "keys";
+        return "needs --png=FILE (the keys are fed to a run that writes a picture)";
+    }
+    if (pixel_request.window && !pixel_request.png_path.empty()) {
+        option = "window";
+        return "cannot be used with --png";
+    }
+    return nullptr;
+}
