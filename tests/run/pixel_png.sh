@@ -54,10 +54,11 @@ golden wide_settings --keys=down,I   # a window in the plain frame over the tabl
 golden host_settings "$HOST" --keys=I  # the host's bevelled frame with its title tabs
 
 # The figure: T starts the dance, whose first pose comes with the clock's next second. The
-# clock runs here (one second passes), so only the figure's area, rows 17-23 from column 53
-# on, is compared.
+# clock runs here at a quarter of real speed (the wait is scaled with it), so exactly one
+# second passes even when the run takes up to three seconds to start; only the figure's area,
+# rows 17-23 from column 53 on, is compared.
 fresh dance
-(cd "$WORK/dance" && fake_run "@$TIME" setsid -w "$XUB" --png="$WORK/dance.png" --keys=T,wait:1200ms . </dev/null) ||
+(cd "$WORK/dance" && fake_run "@$TIME x0.25" setsid -w "$XUB" --png="$WORK/dance.png" --keys=T,wait:1200ms . </dev/null) ||
   fail "dance: status $?"
 if [ "${XUB_GOLDEN_UPDATE:-}" = 1 ]; then
   cp "$WORK/dance.png" "$SRC/tests/golden/dance.png"
