@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 void write_summary();
 void write_dash_line();
 void forecast_verdict(int32_t charge);
-const char* block_line_text(int16_t first, int16_t last, int32_t minutes);
-const char* gain_text(int32_t gain);
+std::string block_line_text(int16_t first, int16_t last, int32_t minutes);
+std::string gain_text(int32_t gain);

@@ -92,18 +92,18 @@ TEST(ResultRows, HoursAndMinutesTexts) {
 }
 
 TEST(ResultRows, ShareVerdictAndColour) {
-    EXPECT_STREQ(share_text(5, 0), "---");
-    EXPECT_STREQ(share_text(5, 100), " 5%");
-    EXPECT_STREQ(share_text(587, 1537), "38%");
-    EXPECT_STREQ(share_text(99, 99), "100");
-    EXPECT_STREQ(share_text(INT32_MIN, -1), " 0%");  // wrapped quotient, no fault
+    EXPECT_EQ(share_text(5, 0), "---");
+    EXPECT_EQ(share_text(5, 100), " 5%");
+    EXPECT_EQ(share_text(587, 1537), "38%");
+    EXPECT_EQ(share_text(99, 99), "100");
+    EXPECT_EQ(share_text(INT32_MIN, -1), " 0%");  // wrapped quotient, no fault
 
     setup_months(0, {{0, 0, 0, 0}});
-    EXPECT_STREQ(verdict_text(1), " (^^)         ");
-    EXPECT_STREQ(verdict_text(0), " (--) ｱﾄ ---分");
-    EXPECT_STREQ(verdict_text(-235), " (__; ｱﾄ  92分");
-    EXPECT_STREQ(verdict_text(-1800), " (__; ｱﾄ 720分");
-    EXPECT_EQ(std::strlen(verdict_text(-1800)), 14u);
+    EXPECT_EQ(verdict_text(1), " (^^)         ");
+    EXPECT_EQ(verdict_text(0), " (--) ｱﾄ ---分");
+    EXPECT_EQ(verdict_text(-235), " (__; ｱﾄ  92分");
+    EXPECT_EQ(verdict_text(-1800), " (__; ｱﾄ 720分");
+    EXPECT_EQ(verdict_text(-1800).size(), 14u);
 
     EXPECT_EQ(value_colour(5), 36);
     EXPECT_EQ(value_colour(0), 37);

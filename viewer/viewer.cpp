@@ -129,8 +129,8 @@ void draw_block_average_line(int16_t row, int16_t first) {
     if (last > run.report_last_month) last = run.report_last_month;
     int32_t gain = 0;
     const int32_t minutes = block_average(first, gain);
-    put_at(row + 1, 1, COLOUR_PLAIN, block_line_text(first, low16(last), minutes));
-    put_at(row + 1, 49, value_colour(gain), gain_text(gain));
+    put_at(row + 1, 1, COLOUR_PLAIN, block_line_text(first, low16(last), minutes).c_str());
+    put_at(row + 1, 49, value_colour(gain), gain_text(gain).c_str());
 }
 
 void draw_block_averages(int16_t first) {
@@ -225,5 +225,4 @@ void reset_viewer_state() {
     std::memset(status_text, ' ', 80);
     status_text[80] = '\0';
     reset_ticks();
-    key_amount = 0;
 }
