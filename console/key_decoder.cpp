@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <iterator>
+
 #include "console/key_codes.h"
 #include "console/terminfo_keys.h"
 #include "core/code_point.h"
@@ -52,7 +54,7 @@ int16_t tilde_key(int n, int16_t& implied_shift) {
     if (n >= 17 && n <= 21) return static_cast<int16_t>(KEYCODE_F1 + 5 + n - 17);
     // rxvt and the Linux console send SHIFT+F3 ... F10 as 25, 26, 28, 29, 31 ... 34.
     static const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(shifted)); ++i) {
         if (shifted[i] == n) {
             implied_shift = 1;
             return static_cast<int16_t>(KEYCODE_F1 + 2 + i);
