@@ -8,16 +8,16 @@
 #include "report/evaluation.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::captured_lines;
-using report_fixture::Month;
-using report_fixture::plain_text;
-using report_fixture::setup_months;
-using report_fixture::store_row;
+using report_test::captured;
+using report_test::captured_lines;
+using report_test::Month;
+using report_test::plain_text;
+using report_test::setup_months;
+using report_test::store_row;
 
 // One month, August 1995, built as a table row on both channels.
 void build_one(const Month& month, int16_t addin = 0, int16_t hm_toggle = 0) {
@@ -85,7 +85,7 @@ TEST(ResultRows, HoursAndMinutesTexts) {
     EXPECT_STREQ(b, " 01:02'");
     EXPECT_EXIT(
         {
-            report_fixture::route_fatal_line();
+            report_test::route_fatal_line();
             format_hm(1, 2);
         },
         ::testing::ExitedWithCode(1), "\\(2\\)\n$");

@@ -8,16 +8,16 @@
 #include "report/report_store.h"
 #include "report/result_rows.h"
 #include "report/summary.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::captured_lines;
-using report_fixture::Month;
-using report_fixture::plain_text;
-using report_fixture::setup_months;
-using report_fixture::store_row;
+using report_test::captured;
+using report_test::captured_lines;
+using report_test::Month;
+using report_test::plain_text;
+using report_test::setup_months;
+using report_test::store_row;
 
 // January to July 1996 (-S January), today the 15th of July: a loss, a month without calls,
 // an even month, a big gain, two more months and the current month.
