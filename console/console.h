@@ -17,29 +17,59 @@ struct ConsoleModel {
     uint8_t planes[4][PLANE_BYTES];             // blue, red, green, intensity
 };
 
+// The screen and the planes in memory; taking it marks the screen changed, since the caller
+// may write to it.
 ConsoleModel& console_model();
 
-// Text screen.
+// Text screen. Two positions: the console cursor, where console_write writes, and the
+// character position (row and column from 1), where put_char writes.
+// Sends text as console output ("\n" as "\r\n"): bytes at the console cursor, with the
+// escape sequences "\033[2J" (clear), "\033[row;colH" (move), "\033[M" / "\033[L" (delete
+// or insert the cursor's line) acting on the screen.
 void console_write(const char* text);
+// Blanks the screen; both positions go to 1, 1.
 void clear_screen();
+// Moves both the console cursor and the character position: what a caller uses before it
+// writes at a place on the screen.
 void locate(int16_t row, int16_t col);
+// Moves the character position only; nothing is sent and the console cursor stays.
 void set_position(int16_t row, int16_t col);
+// The colour code (30-37, 40-47 reversed; -1 plain white) of the characters put from now on.
 void set_colour(int16_t colour);
+// Writes one character at the character position in the current colour and moves it on: a
+// byte, a Shift-JIS lead byte (kept until the next call brings the trail byte), or a
+// double-byte code. A full-width character takes two cells (the half-width rows one); cells
+// past the screen are dropped.
 void put_char(int16_t code);
+// put_char for each byte of the text.
 void put_text(const char* text);
+// Deletes or inserts the top row (locate 1, 1, then "\033[M" or "\033[L").
 void delete_top_line();
 void insert_top_line();
+// The text cursor: 0 hidden, 1 a full block, 2 an underline; other values are ignored.
 void cursor_form(int16_t kind);
 // Takes the terminal's screen (keep_screen: neither cleared now nor when it is given back);
 // false, with the reason on standard error, when there is no terminal to show it on.
 bool screen_start(bool keep_screen);
+// Gives the screen back: blank with the cursor shown, unless it was started keep_screen.
 void screen_stop();
 
-// Keyboard.
+// Keyboard. Keys come as uniform key codes (console/key_codes.h) or as console bytes; scripted
+// keys (console_push_key) come before typed ones.
+// The viewer's poll: the next key's code, waiting at most a short moment (0 when none came);
+// a double-byte character comes as one code. Shows the screen's changes first.
 int16_t read_key();
+// The shift state (SHIFT 1, CTRL 2, GRPH 4, CAPS 8) of the key read_key returned last.
 int16_t shift_state();
+// The next byte of console input without waiting (0 when none): each key as the bytes the
+// console delivers for it (a cursor or function key as 0xFF and its code byte, a double-byte
+// character as its two bytes). For callers that want bytes rather than read_key's codes.
 int16_t read_console_byte();
+// One byte of console input (0-255), waiting for a key as long as it takes: for the help
+// screens and prompts outside the viewer's poll. Flushes the standard streams and shows the
+// screen first; reads a pipe or file on standard input byte by byte; ESC when input ends.
 int wait_key();
+// Set and restore the function keys' definitions; a terminal needs none, so both do nothing.
 void redefine_keys();
 void restore_keys();
 // Takes the keyboard and the screen (see screen_start) and registers console_stop as the exit
@@ -47,6 +77,7 @@ void restore_keys();
 bool console_start(bool keep_screen);
 // Gives keyboard and screen back as they were found; does nothing when not taken.
 void console_stop();
+// True between console_start and console_stop.
 bool console_is_started();
 
 // Outside programs.
@@ -67,7 +98,10 @@ void console_hand_over();
 void console_take_back();
 
 // Graphics planes.
+// Marks the planes for showing; they always stand behind the text, so nothing is switched on.
 void graphics_start();
+// Sets pixel x, y (0-639, 0-399) to a plane colour 0-15 (bit n on plane n); pixels outside
+// are dropped.
 void plot(int16_t x, int16_t y, int16_t colour);
 
 // Shows what changed in the model since the last call (the terminal presenter sends only

@@ -1,9 +1,10 @@
 #include "console/key_decoder.h"
 
-#include <iconv.h>
+#include <iterator>
 
 #include "console/key_codes.h"
 #include "console/terminfo_keys.h"
+#include "core/code_point.h"
 
 int16_t modifier_shift(int m) {
     if (m < 2) return 0;
@@ -53,7 +54,7 @@ int16_t tilde_key(int n, int16_t& implied_shift) {
     if (n >= 17 && n <= 21) return static_cast<int16_t>(KEYCODE_F1 + 5 + n - 17);
     // rxvt and the Linux console send SHIFT+F3 ... F10 as 25, 26, 28, 29, 31 ... 34.
     static const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(shifted)); ++i) {
         if (shifted[i] == n) {
             implied_shift = 1;
             return static_cast<int16_t>(KEYCODE_F1 + 2 + i);
@@ -155,19 +156,10 @@ size_t decode_ss3(const unsigned char* b, size_t n, bool complete, DecodedKey& k
 int16_t shift_jis_code(char32_t c) {
     if (c == 0xA5) return 0x5C;
     if (c < 0x80) return static_cast<int16_t>(c);
-    static iconv_t cd = iconv_open("CP932", "UTF-32LE");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[4] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8 & 0xFF), static_cast<char>(c >> 16 & 0xFF),
-                  static_cast<char>(c >> 24 & 0xFF)};
-    unsigned char out[4];
-    char* ip = in;
-    char* op = reinterpret_cast<char*>(out);
-    size_t il = 4, ol = sizeof out;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return 0;
-    size_t len = sizeof out - ol;
-    if (len == 1) return out[0];
-    if (len == 2) return static_cast<int16_t>(out[0] << 8 | out[1]);
+    unsigned char bytes[2];
+    const size_t len = cp932_bytes(c, bytes);
+    if (len == 1) return bytes[0];
+    if (len == 2) return static_cast<int16_t>(bytes[0] << 8 | bytes[1]);
     return 0;
 }
 

@@ -21,3 +21,16 @@ constexpr int16_t COLOUR_GAIN = COLOUR_CYAN;
 constexpr int16_t COLOUR_LOSS = COLOUR_RED;
 constexpr int16_t COLOUR_MISSING = COLOUR_RED;          // a format or file never matched or found
 constexpr int16_t COLOUR_BAR = COLOUR_REVERSED_GREEN;   // title, status and heading bars
+
+// The graphics planes' colours 0-15 (console's plot): one bit per plane, 1 blue, 2 red,
+// 4 green, 8 intensity.
+constexpr int16_t PLANE_BLACK = 0;
+constexpr int16_t PLANE_BLUE = 1;
+constexpr int16_t PLANE_RED = 2;
+constexpr int16_t PLANE_GREEN = 4;
+constexpr int16_t PLANE_BRIGHT = 8;  // added to a colour
+constexpr int16_t PLANE_LIGHT_BLUE = PLANE_BRIGHT + PLANE_BLUE;
+constexpr int16_t PLANE_LIGHT_RED = PLANE_BRIGHT + PLANE_RED;
+constexpr int16_t PLANE_LIGHT_GREEN = PLANE_BRIGHT + PLANE_GREEN;
+constexpr int16_t PLANE_LIGHT_CYAN = PLANE_BRIGHT + PLANE_GREEN + PLANE_BLUE;
+constexpr int16_t PLANE_LIGHT_YELLOW = PLANE_BRIGHT + PLANE_GREEN + PLANE_RED;

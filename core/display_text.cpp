@@ -1,11 +1,9 @@
 #include "core/display_text.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-
 #include <cstring>
 #include <vector>
 
+#include "core/code_point.h"
 #include "core/cp932.h"
 
 namespace {
@@ -13,43 +11,9 @@ namespace {
 constexpr char32_t REPLACEMENT = 0xFFFD;
 constexpr char32_t UNKNOWN = 0xFFFFFFFF;
 
-// Decodes one CP932 character through iconv; REPLACEMENT when it is no character.
-char32_t iconv_decode(const unsigned char* bytes, size_t n) {
-    static iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return REPLACEMENT;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char in[2] = {static_cast<char>(bytes[0]), n > 1 ? static_cast<char>(bytes[1]) : '\0'};
-    unsigned char out[8] = {};
-    char* ip = in;
-    char* op = reinterpret_cast<char*>(out);
-    size_t il = n, ol = sizeof out;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0 || ol != 4) return REPLACEMENT;
-    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24);
-}
-
-// Encodes a code point in the locale's codeset when that is not UTF-8; '?' when it has none.
+// A code point in the locale's codeset when that is not UTF-8; '?' when it has none.
 void append_locale(std::string& out, char32_t c) {
-    static iconv_t cd = iconv_open(nl_langinfo(CODESET), "UTF-32LE");
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-        return;
-    }
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        out += '?';
-        return;
-    }
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    unsigned char in[4] = {static_cast<unsigned char>(c), static_cast<unsigned char>(c >> 8),
-                           static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 24)};
-    char buf[16];
-    char* ip = reinterpret_cast<char*>(in);
-    char* op = buf;
-    size_t il = 4, ol = sizeof buf;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
-        out += '?';
-        return;
-    }
-    out.append(buf, sizeof buf - ol);
+    if (!append_in_locale(out, c)) out += '?';
 }
 
 }  // namespace
@@ -97,7 +61,7 @@ char32_t sjis_code_point(unsigned char lead, unsigned char trail) {
     char32_t& slot = cache[lead << 8 | trail];
     if (slot == UNKNOWN) {
         unsigned char b[2] = {lead, trail};
-        slot = iconv_decode(b, 2);
+        slot = cp932_code_point(b, 2);
     }
     return slot;
 }

@@ -1,5 +1,7 @@
 #include "report/report_store.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "core/colours.h"
@@ -7,8 +9,6 @@
 #include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-
-char line_buf[LINE_BUF_BYTES];
 
 namespace {
 
@@ -66,8 +66,13 @@ void report_emit(int16_t colour, int16_t flags, const char* text) {
     if ((flags & EMIT_END_LINE) && run.row_cursor != -1) run.row_cursor = static_cast<int16_t>(run.row_cursor + 1);
 }
 
-void emit_line_buf() { report_emit(COLOUR_PLAIN, 0, line_buf); }
-
-void emit_line_buf_line() { report_emit(COLOUR_PLAIN, EMIT_NEW_ROW + EMIT_END_LINE, line_buf); }
+void emit_format(int16_t colour, int16_t flags, const char* format, ...) {
+    char text[REPORT_PIECE_BYTES];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    report_emit(colour, flags, text);
+}
 
 void emit_text(const char* text) { report_emit(COLOUR_PLAIN, 0, text); }

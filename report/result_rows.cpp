@@ -1,6 +1,7 @@
 #include "report/result_rows.h"
 
 #include <cstdio>
+#include <string>
 
 #include "core/colours.h"
 #include "core/fatal.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-// Two result texts; slot 0 is shared with share_text and verdict_text. Room for the widest
-// wrapped values, so no text is ever cut.
+// The two hours-and-minutes texts of format_hm. Room for the widest wrapped values, so no
+// text is ever cut.
 char result_slots[2][32];
 
 }  // namespace
@@ -30,29 +31,21 @@ const char* format_hm(int32_t minutes, int16_t slot) {
     return result_slots[slot];
 }
 
-const char* share_text(int32_t window_minutes, int32_t total_minutes) {
-    char* out = result_slots[0];
-    if (total_minutes == 0) {
-        std::snprintf(out, sizeof result_slots[0], "---");
-        return out;
-    }
+std::string share_text(int32_t window_minutes, int32_t total_minutes) {
+    if (total_minutes == 0) return "---";
     const int16_t p = window_share(window_minutes, total_minutes);
-    if (p >= 100)
-        std::snprintf(out, sizeof result_slots[0], "100");
-    else
-        std::snprintf(out, sizeof result_slots[0], "%2d%%", p);
-    return out;
+    if (p >= 100) return "100";
+    char text[8];
+    std::snprintf(text, sizeof text, "%2d%%", p);
+    return text;
 }
 
-const char* verdict_text(int32_t gain) {
-    char* out = result_slots[0];
-    if (gain > 0)
-        std::snprintf(out, sizeof result_slots[0], " (^^)         ");
-    else if (gain == 0)
-        std::snprintf(out, sizeof result_slots[0], " (--) ｱﾄ ---分");
-    else
-        std::snprintf(out, sizeof result_slots[0], " (__; ｱﾄ%4ld分", static_cast<long>(breakeven_minutes(gain)));
-    return out;
+std::string verdict_text(int32_t gain) {
+    if (gain > 0) return " (^^)         ";
+    if (gain == 0) return " (--) ｱﾄ ---分";
+    char text[32];
+    std::snprintf(text, sizeof text, " (__; ｱﾄ%4ld分", static_cast<long>(breakeven_minutes(gain)));
+    return text;
 }
 
 void build_month_row(int16_t m) {
@@ -62,34 +55,29 @@ void build_month_row(int16_t m) {
 
     report_emit(COLOUR_PLAIN, EMIT_NEW_ROW, "");
     if (m == -1)
-        std::snprintf(line_buf, sizeof line_buf, "月 平均");
+        emit_text("月 平均");
     else
-        std::snprintf(line_buf, sizeof line_buf, "%04d.%02d", slot_year(m), slot_month(m));
-    emit_line_buf();
+        emit_format(COLOUR_PLAIN, 0, "%04d.%02d", slot_year(m), slot_month(m));
 
     if (!run.addin_layout) {
         const char* w_hm = format_hm(f.window_minutes, 1);
         const char* t_hm = format_hm(f.total_minutes, 0);
-        std::snprintf(line_buf, sizeof line_buf, " %5ld分(%s)/%5ld分(%s)", w, w_hm, t, t_hm);
+        emit_format(COLOUR_PLAIN, 0, " %5ld分(%s)/%5ld分(%s)", w, w_hm, t, t_hm);
     } else if (run.hm_toggle == 0) {
-        std::snprintf(line_buf, sizeof line_buf, " %5ld分/%5ld分", w, t);
+        emit_format(COLOUR_PLAIN, 0, " %5ld分/%5ld分", w, t);
     } else {
         const char* w_hm = format_hm(f.window_minutes, 1);
         const char* t_hm = format_hm(f.total_minutes, 0);
-        std::snprintf(line_buf, sizeof line_buf, " %s/%s", w_hm, t_hm);
+        emit_format(COLOUR_PLAIN, 0, " %s/%s", w_hm, t_hm);
     }
-    emit_line_buf();
 
-    std::snprintf(line_buf, sizeof line_buf, " (%s)%5d \\", share_text(f.window_minutes, f.total_minutes),
-                  low16(f.window_units));
-    emit_line_buf();
+    emit_format(COLOUR_PLAIN, 0, " (%s)%5d \\", share_text(f.window_minutes, f.total_minutes).c_str(),
+                low16(f.window_units));
 
-    std::snprintf(line_buf, sizeof line_buf, "%5ld", static_cast<long>(f.gain));
-    report_emit(value_colour(f.gain), 0, line_buf);
+    emit_format(value_colour(f.gain), 0, "%5ld", static_cast<long>(f.gain));
     emit_text("/");
-    std::snprintf(line_buf, sizeof line_buf, "%5ld", static_cast<long>(f.best));
-    report_emit(value_colour(f.best), 0, line_buf);
-    emit_text(verdict_text(f.gain));
+    emit_format(value_colour(f.best), 0, "%5ld", static_cast<long>(f.best));
+    emit_text(verdict_text(f.gain).c_str());
     report_emit(COLOUR_PLAIN, EMIT_END_LINE, "");
 }
 

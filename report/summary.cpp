@@ -1,7 +1,7 @@
 #include "report/summary.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "core/colours.h"
 #include "core/run_state.h"
@@ -15,19 +15,14 @@ namespace {
 void begin_line() { report_emit(COLOUR_PLAIN, EMIT_NEW_ROW, ""); }
 void end_line() { report_emit(COLOUR_PLAIN, EMIT_END_LINE, ""); }
 
-void fill_line_buf(char c, int n) {
-    std::memset(line_buf, c, static_cast<size_t>(n));
-    line_buf[n] = '\0';
-}
+// A line of n copies of c, as a piece of its own row.
+void emit_rule(char c, size_t n) { report_emit(COLOUR_PLAIN, EMIT_NEW_ROW + EMIT_END_LINE, std::string(n, c).c_str()); }
 
 void write_counts_line() {
     begin_line();
-    std::snprintf(line_buf, sizeof line_buf, " << 得した月数 %3dヶ月、", run.gain_months);
-    report_emit(COLOUR_GAIN, 0, line_buf);
-    std::snprintf(line_buf, sizeof line_buf, "損した月数 %3dヶ月、", run.loss_months);
-    report_emit(COLOUR_LOSS, 0, line_buf);
-    std::snprintf(line_buf, sizeof line_buf, "総計 \\%6ld >> ", static_cast<long>(grand_total()));
-    report_emit(COLOUR_PLAIN, 0, line_buf);
+    emit_format(COLOUR_GAIN, 0, " << 得した月数 %3dヶ月、", run.gain_months);
+    emit_format(COLOUR_LOSS, 0, "損した月数 %3dヶ月、", run.loss_months);
+    emit_format(COLOUR_PLAIN, 0, "総計 \\%6ld >> ", static_cast<long>(grand_total()));
     end_line();
 }
 
@@ -38,8 +33,8 @@ void write_block_lines() {
         const int32_t minutes = block_average(static_cast<int16_t>(b), gain);
         const int last = b + block_months - 1 < run.eval_last ? b + block_months - 1 : run.eval_last;
         begin_line();
-        emit_text(block_line_text(static_cast<int16_t>(b), static_cast<int16_t>(last), minutes));
-        report_emit(value_colour(gain), 0, gain_text(gain));
+        emit_text(block_line_text(static_cast<int16_t>(b), static_cast<int16_t>(last), minutes).c_str());
+        report_emit(value_colour(gain), 0, gain_text(gain).c_str());
         end_line();
     }
 }
@@ -50,15 +45,13 @@ void write_recent_average() {
     int16_t months = 0;
     const int32_t minutes = recent_average(gain, months);
     if (months <= 0) {
-        fill_line_buf(' ', 60);
-        emit_line_buf();
+        emit_text(std::string(60, ' ').c_str());
     } else {
-        std::snprintf(line_buf, sizeof line_buf, " 最近%2dヶ月平均(%2d月～%2d月)は %5ld 分(%s) ", months,
-                      slot_month(static_cast<int16_t>(run.eval_last - months)),
-                      slot_month(static_cast<int16_t>(run.eval_last - 1)), static_cast<long>(minutes),
-                      format_hm(minutes, 0));
-        emit_line_buf();
-        report_emit(value_colour(gain), 0, gain_text(gain));
+        emit_format(COLOUR_PLAIN, 0, " 最近%2dヶ月平均(%2d月～%2d月)は %5ld 分(%s) ", months,
+                    slot_month(static_cast<int16_t>(run.eval_last - months)),
+                    slot_month(static_cast<int16_t>(run.eval_last - 1)), static_cast<long>(minutes),
+                    format_hm(minutes, 0));
+        report_emit(value_colour(gain), 0, gain_text(gain).c_str());
     }
     end_line();
 }
@@ -73,53 +66,47 @@ void write_forecasts() {
 
     if (run.addin_layout) {
         begin_line();
-        std::snprintf(line_buf, sizeof line_buf, " 今月予想 今月ﾍﾟｰｽ:%5ld分,", static_cast<long>(this_minutes));
-        emit_line_buf();
+        emit_format(COLOUR_PLAIN, 0, " 今月予想 今月ﾍﾟｰｽ:%5ld分,", static_cast<long>(this_minutes));
         forecast_verdict(this_charge);
-        std::snprintf(line_buf, sizeof line_buf, ",%2d月から:%5ld 分,", pace_start, static_cast<long>(pace_minutes));
-        emit_line_buf();
+        emit_format(COLOUR_PLAIN, 0, ",%2d月から:%5ld 分,", pace_start, static_cast<long>(pace_minutes));
         forecast_verdict(pace_charge);
         end_line();
         return;
     }
     begin_line();
-    std::snprintf(line_buf, sizeof line_buf, "   今月  のペースだと、%5ld 分使って、", static_cast<long>(this_minutes));
-    emit_line_buf();
+    emit_format(COLOUR_PLAIN, 0, "   今月  のペースだと、%5ld 分使って、", static_cast<long>(this_minutes));
     forecast_verdict(this_charge);
     end_line();
 
     begin_line();
-    std::snprintf(line_buf, sizeof line_buf, " %2d月からのペースだと、%5ld 分使って、", pace_start,
-                  static_cast<long>(pace_minutes));
-    emit_line_buf();
+    emit_format(COLOUR_PLAIN, 0, " %2d月からのペースだと、%5ld 分使って、", pace_start, static_cast<long>(pace_minutes));
     forecast_verdict(pace_charge);
     end_line();
 }
 
 }  // namespace
 
-const char* block_line_text(int16_t first, int16_t last, int32_t minutes) {
-    // The hours text lives in its own slot, so it is complete before line_buf is written.
-    const char* hm = format_hm(minutes, 0);
-    std::snprintf(line_buf, sizeof line_buf, " %02d年%02d月～%02d年%02d月の月平均は %5ld 分(%s) ", slot_year2(first),
-                  slot_month(first), slot_year2(last), slot_month(last), static_cast<long>(minutes), hm);
-    return line_buf;
+std::string block_line_text(int16_t first, int16_t last, int32_t minutes) {
+    char text[REPORT_PIECE_BYTES];
+    std::snprintf(text, sizeof text, " %02d年%02d月～%02d年%02d月の月平均は %5ld 分(%s) ", slot_year2(first),
+                  slot_month(first), slot_year2(last), slot_month(last), static_cast<long>(minutes),
+                  format_hm(minutes, 0));
+    return text;
 }
 
-const char* gain_text(int32_t gain) {
+std::string gain_text(int32_t gain) {
+    if (gain == 0) return "  損得 なし ";
+    char text[REPORT_PIECE_BYTES];
     if (gain > 0)
-        std::snprintf(line_buf, sizeof line_buf, "\\%5ld お得 ", static_cast<long>(gain));
-    else if (gain < 0)
-        std::snprintf(line_buf, sizeof line_buf, "\\%5ld ｿﾝ.. ", static_cast<long>(neg32(gain)));
+        std::snprintf(text, sizeof text, "\\%5ld お得 ", static_cast<long>(gain));
     else
-        std::snprintf(line_buf, sizeof line_buf, "  損得 なし ");
-    return line_buf;
+        std::snprintf(text, sizeof text, "\\%5ld ｿﾝ.. ", static_cast<long>(neg32(gain)));
+    return text;
 }
 
 void write_dash_line() {
     if (run.addin_layout) return;
-    fill_line_buf('-', 60);
-    emit_line_buf_line();
+    emit_rule('-', 60);
 }
 
 void forecast_verdict(int32_t charge) {
@@ -129,8 +116,7 @@ void forecast_verdict(int32_t charge) {
         emit_text(run.addin_layout ? "損得なし" : "ﾌｯヽ('ー`)ﾉ ｵﾝﾅｼﾞ... ");
         return;
     }
-    std::snprintf(line_buf, sizeof line_buf, "\\%5ld", static_cast<long>(g > 0 ? g : neg32(g)));
-    report_emit(colour, 0, line_buf);
+    emit_format(colour, 0, "\\%5ld", static_cast<long>(g > 0 ? g : neg32(g)));
     if (run.addin_layout)
         emit_text(g > 0 ? "得" : "ｿﾝ");
     else
@@ -147,8 +133,7 @@ void write_summary() {
     run.row_cursor = row;
     run.summary_row = row;
 
-    fill_line_buf('=', run.addin_layout ? 61 : 80);
-    emit_line_buf_line();
+    emit_rule('=', run.addin_layout ? 61 : 80);
     build_month_row(-1);
     write_counts_line();
     write_dash_line();

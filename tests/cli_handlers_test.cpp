@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "cli/parser_state.h"
-#include "cli_test_support.h"
+#include "tests/cli_test_support.h"
 #include "core/run_state.h"
 
 namespace {
 
-using cli_support::Args;
-using cli_support::fresh_run;
+using cli_test::Args;
+using cli_test::fresh_run;
 
 struct HandlerCase {
     std::vector<std::string> args;

@@ -7,15 +7,15 @@
 #include "cli/long_options.h"
 #include "cli/parser.h"
 #include "cli/parser_state.h"
-#include "cli_test_support.h"
+#include "tests/cli_test_support.h"
 #include "core/dates.h"
 #include "core/run_state.h"
 
 namespace {
 
-using cli_support::Args;
-using cli_support::collect;
-using cli_support::fresh_run;
+using cli_test::Args;
+using cli_test::collect;
+using cli_test::fresh_run;
 
 struct LongOptions : ::testing::Test {
     void SetUp() override {

@@ -14,7 +14,7 @@
 #include "core/run_state.h"
 #include "core/text_stream.h"
 
-namespace cli_support {
+namespace cli_test {
 
 // Start values of a run on 1996-07-15 (billing month 198 with closing day 31).
 inline void fresh_run(int16_t day = 15) {
@@ -56,4 +56,4 @@ struct Capture {
     }
 };
 
-}  // namespace cli_support
+}  // namespace cli_test

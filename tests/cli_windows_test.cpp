@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli_test_support.h"
+#include "tests/cli_test_support.h"
 #include "core/run_state.h"
 #include "report/settings_lines.h"
 #include "viewer/popup_window.h"
@@ -12,12 +12,12 @@
 
 namespace {
 
-using cli_support::Capture;
+using cli_test::Capture;
 
 struct SettingsListing : ::testing::Test {
     Capture capture;
     void SetUp() override {
-        cli_support::fresh_run();
+        cli_test::fresh_run();
         run.text_out = &capture.stream;
     }
     void TearDown() override {
@@ -82,8 +82,8 @@ TEST_F(SettingsListing, AreaLabelFollowsTheChosenClass) {
         {"-K1", 240, "市内", "市内"}, {"-K2", 240, "市内", "市内"},
     };
     for (const auto& c : cases) {
-        cli_support::fresh_run();
-        ASSERT_EQ(cli_support::collect({c.k, "-T1,47,A", "-T0,34,B"}), 0) << c.k;
+        cli_test::fresh_run();
+        ASSERT_EQ(cli_test::collect({c.k, "-T1,47,A", "-T0,34,B"}), 0) << c.k;
         run.window_unit_secs = c.rates_left;
         const size_t before = capture.text().size();
         write_settings_lines(*run.text_out);
@@ -108,14 +108,15 @@ TEST_F(SettingsListing, CrowdedListingKeepsEveryLine) {
 }
 
 TEST(PathTail, LastBytes) {
-    const std::string forty(40, 'p');
-    EXPECT_EQ(std::string(path_tail((forty + "X").c_str(), 29)), std::string(28, 'p') + "X");
+    const std::string path = std::string(40, 'p').append("X");
+    const std::string tail = std::string(28, 'p').append("X");
+    EXPECT_EQ(std::string(path_tail(path.c_str(), 29)), tail);
     EXPECT_STREQ(path_tail("short", 29), "short");
 }
 
 struct WindowBuffer : ::testing::Test {
     void SetUp() override {
-        cli_support::fresh_run();
+        cli_test::fresh_run();
         window_colour = 0;
         open_window(1, 2, 61, 19);
     }

@@ -71,7 +71,9 @@ TEST_F(PixelRender, FullWidthCharacterCoversSixteenBySixteenAtItsTwoCells) {
     // Nothing lit outside the two cells in that row of cells.
     for (int y = 32; y < 48; ++y)
         for (int x = 0; x < PIXEL_WIDTH; ++x)
-            if (x < 32 || x >= 48) EXPECT_EQ(image.at(x, y), BLACK) << x << "," << y;
+            if (x < 32 || x >= 48) {
+                EXPECT_EQ(image.at(x, y), BLACK) << x << "," << y;
+            }
 }
 
 TEST_F(PixelRender, NarrowRowsOfThePc98UseTheHalfWidthFont) {

@@ -23,6 +23,8 @@
 #include "tests/cli_test_support.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 // UTF-8 text as plain bytes (narrow literals are compiled to Shift-JIS).
@@ -117,7 +119,7 @@ TEST(CommandLineTexts, ConvertedOnlyInAUtf8Locale) {
 }
 
 TEST(CommandLineTexts, AccessPointTextsAndFormatArguments) {
-    using namespace cli_support;
+    using namespace cli_test;
     CtypeLocale utf8_locale("C.UTF-8");
     fresh_run();
     EXPECT_EQ(collect({"-T0,5," + utf8(u8"草の根ネット"), "-T1,5,Road-4"}), 0);

@@ -10,6 +10,8 @@
 #include "tests/logs_test_support.h"
 #include "viewer/viewer.h"
 
+using namespace logs_test;
+
 namespace {
 
 constexpr int32_t hms(int h, int m, int s) { return (h * 60 + m) * 60 + s; }

@@ -13,6 +13,8 @@
 #include "logs/recognise.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 struct GarbageTest : ::testing::Test {

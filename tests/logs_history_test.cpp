@@ -18,6 +18,8 @@
 #include "logs/history.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 struct HistoryTest : ::testing::Test {

@@ -16,6 +16,8 @@
 #include "logs/recognise.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 struct Outcome {

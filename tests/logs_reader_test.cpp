@@ -13,6 +13,8 @@
 #include "logs/log_reader.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 using Lines = std::vector<std::pair<int32_t, std::string>>;

@@ -10,6 +10,8 @@
 #include "logs/recognise.h"
 #include "tests/logs_test_support.h"
 
+using namespace logs_test;
+
 namespace {
 
 struct RecogniseTest : ::testing::Test {

@@ -12,6 +12,8 @@
 
 #include "core/run_state.h"
 
+namespace logs_test {
+
 struct TempDir {
     std::string path;
     TempDir() {
@@ -56,3 +58,5 @@ inline void reset_for_logs() {
     run.call_day_unit_secs = 180;
     allocate_run_tables();
 }
+
+}  // namespace logs_test

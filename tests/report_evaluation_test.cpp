@@ -4,12 +4,12 @@
 
 #include "core/run_state.h"
 #include "report/evaluation.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::Month;
-using report_fixture::setup_months;
+using report_test::Month;
+using report_test::setup_months;
 
 TEST(Evaluation, MinutesRoundUp) {
     EXPECT_EQ(minutes_up(0), 0);

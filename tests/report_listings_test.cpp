@@ -5,13 +5,13 @@
 
 #include "core/run_state.h"
 #include "report/listings.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 #include "viewer/popup_window.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::setup_months;
+using report_test::captured;
+using report_test::setup_months;
 
 struct Listings : ::testing::Test {
     void SetUp() override {

@@ -8,16 +8,16 @@
 #include "report/evaluation.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::captured_lines;
-using report_fixture::Month;
-using report_fixture::plain_text;
-using report_fixture::setup_months;
-using report_fixture::store_row;
+using report_test::captured;
+using report_test::captured_lines;
+using report_test::Month;
+using report_test::plain_text;
+using report_test::setup_months;
+using report_test::store_row;
 
 // One month, August 1995, built as a table row on both channels.
 void build_one(const Month& month, int16_t addin = 0, int16_t hm_toggle = 0) {
@@ -85,25 +85,25 @@ TEST(ResultRows, HoursAndMinutesTexts) {
     EXPECT_STREQ(b, " 01:02'");
     EXPECT_EXIT(
         {
-            report_fixture::route_fatal_line();
+            report_test::route_fatal_line();
             format_hm(1, 2);
         },
         ::testing::ExitedWithCode(1), "\\(2\\)\n$");
 }
 
 TEST(ResultRows, ShareVerdictAndColour) {
-    EXPECT_STREQ(share_text(5, 0), "---");
-    EXPECT_STREQ(share_text(5, 100), " 5%");
-    EXPECT_STREQ(share_text(587, 1537), "38%");
-    EXPECT_STREQ(share_text(99, 99), "100");
-    EXPECT_STREQ(share_text(INT32_MIN, -1), " 0%");  // wrapped quotient, no fault
+    EXPECT_EQ(share_text(5, 0), "---");
+    EXPECT_EQ(share_text(5, 100), " 5%");
+    EXPECT_EQ(share_text(587, 1537), "38%");
+    EXPECT_EQ(share_text(99, 99), "100");
+    EXPECT_EQ(share_text(INT32_MIN, -1), " 0%");  // wrapped quotient, no fault
 
     setup_months(0, {{0, 0, 0, 0}});
-    EXPECT_STREQ(verdict_text(1), " (^^)         ");
-    EXPECT_STREQ(verdict_text(0), " (--) ｱﾄ ---分");
-    EXPECT_STREQ(verdict_text(-235), " (__; ｱﾄ  92分");
-    EXPECT_STREQ(verdict_text(-1800), " (__; ｱﾄ 720分");
-    EXPECT_EQ(std::strlen(verdict_text(-1800)), 14u);
+    EXPECT_EQ(verdict_text(1), " (^^)         ");
+    EXPECT_EQ(verdict_text(0), " (--) ｱﾄ ---分");
+    EXPECT_EQ(verdict_text(-235), " (__; ｱﾄ  92分");
+    EXPECT_EQ(verdict_text(-1800), " (__; ｱﾄ 720分");
+    EXPECT_EQ(verdict_text(-1800).size(), 14u);
 
     EXPECT_EQ(value_colour(5), 36);
     EXPECT_EQ(value_colour(0), 37);

@@ -8,17 +8,17 @@
 
 #include "core/run_state.h"
 #include "report/report_store.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::setup_months;
-using report_fixture::store_row;
+using report_test::captured;
+using report_test::setup_months;
+using report_test::store_row;
 
 struct ReportStore : ::testing::Test {
     void SetUp() override {
-        setup_months(0, std::vector<report_fixture::Month>(3, report_fixture::Month{0, 0, 0, 0}));
+        setup_months(0, std::vector<report_test::Month>(3, report_test::Month{0, 0, 0, 0}));
         run.report_channels = CHANNEL_TEXT | CHANNEL_STORE;
     }
 };
@@ -86,7 +86,7 @@ TEST_F(ReportStore, RowOutsideTheStoreIsAFatalError) {
     run.row_cursor = run.line_store_capacity;
     EXPECT_EXIT(
         {
-            report_fixture::route_fatal_line();
+            report_test::route_fatal_line();
             report_emit(37, EMIT_NEW_ROW, "");
         },
         ::testing::ExitedWithCode(1), "\\(4\\)\n$");
@@ -96,7 +96,7 @@ TEST_F(ReportStore, RowOutsideTheStoreIsAFatalError) {
     run.row_month = -1;
     EXPECT_EXIT(
         {
-            report_fixture::route_fatal_line();
+            report_test::route_fatal_line();
             report_emit(37, EMIT_NEW_ROW, "");
         },
         ::testing::ExitedWithCode(1), "\\(4\\)\n$");
@@ -111,7 +111,7 @@ TEST(ReportOutputFile, CreatesXubOutWithDosLineEnds) {
     const std::string path = testing::TempDir() + "report_store_xub.out";
     std::snprintf(run.output_path, sizeof run.output_path, "%s", path.c_str());
     open_text_output();
-    ASSERT_NE(run.text_out, &report_fixture::capture_stream());
+    ASSERT_NE(run.text_out, &report_test::capture_stream());
     run.report_channels = CHANNEL_TEXT;
     report_emit(37, EMIT_NEW_ROW, "a");
     report_emit(37, EMIT_END_LINE, "b");
@@ -124,7 +124,7 @@ TEST(ReportOutputFile, CreatesXubOutWithDosLineEnds) {
     std::snprintf(run.output_path, sizeof run.output_path, "/nonexistent-dir/XUB.OUT");
     EXPECT_EXIT(
         {
-            report_fixture::route_fatal_line();
+            report_test::route_fatal_line();
             open_text_output();
         },
         ::testing::ExitedWithCode(1), "\\(1\\) : XUB\\.OUT\n$");

@@ -8,16 +8,16 @@
 #include "report/report_store.h"
 #include "report/result_rows.h"
 #include "report/summary.h"
-#include "report_fixture.h"
+#include "tests/report_test_support.h"
 
 namespace {
 
-using report_fixture::captured;
-using report_fixture::captured_lines;
-using report_fixture::Month;
-using report_fixture::plain_text;
-using report_fixture::setup_months;
-using report_fixture::store_row;
+using report_test::captured;
+using report_test::captured_lines;
+using report_test::Month;
+using report_test::plain_text;
+using report_test::setup_months;
+using report_test::store_row;
 
 // January to July 1996 (-S January), today the 15th of July: a loss, a month without calls,
 // an even month, a big gain, two more months and the current month.
@@ -180,11 +180,11 @@ TEST(Summary, ForecastVerdicts) {
 
 TEST(Summary, BlockAndGainTexts) {
     setup_months(240, {{0, 0, 0, 0}});
-    EXPECT_STREQ(block_line_text(0, 5, 6000), " 00年01月～00年06月の月平均は  6000 分(100:00') ");
+    EXPECT_EQ(block_line_text(0, 5, 6000), " 00年01月～00年06月の月平均は  6000 分(100:00') ");
     EXPECT_EQ(std::string(block_line_text(0, 5, 6000)).size(), 48u);
-    EXPECT_STREQ(gain_text(1), "\\    1 お得 ");
-    EXPECT_STREQ(gain_text(-235), "\\  235 ｿﾝ.. ");
-    EXPECT_STREQ(gain_text(0), "  損得 なし ");
+    EXPECT_EQ(gain_text(1), "\\    1 お得 ");
+    EXPECT_EQ(gain_text(-235), "\\  235 ｿﾝ.. ");
+    EXPECT_EQ(gain_text(0), "  損得 なし ");
     for (int32_t g : {1, 0, -99999}) EXPECT_EQ(std::string(gain_text(g)).size(), 12u) << g;
 }
 

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "core/run_state.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/keys.h"
 #include "viewer/viewer.h"
 

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "core/clock.h"
 #include "core/run_state.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/clock.h"
 #include "viewer/figure_tables.h"
 #include "viewer/keys.h"
@@ -90,7 +90,9 @@ TEST_F(ViewerFigure, FramePositionsInBothLayouts) {
             EXPECT_EQ(at(c.row + 1 + i, c.col + 1, static_cast<int>(pose_row.size())), pose_row) << c.word << i;
             EXPECT_EQ(cell_colour(row0() + c.row + 1 + i, col0() + c.col + 1), 37);
         }
-        if (c.paid_row) EXPECT_EQ(at(c.paid_row, c.paid_col, static_cast<int>(c.paid.size())), c.paid);
+        if (c.paid_row) {
+            EXPECT_EQ(at(c.paid_row, c.paid_col, static_cast<int>(c.paid.size())), c.paid);
+        }
         EXPECT_EQ(cell_colour(row0() + c.word_row, col0() + c.word_col), 37);
     }
 }
@@ -136,7 +138,9 @@ TEST_F(ViewerFigure, CelebrationPlaysSevenTicksThenStops) {
         tick(1);
         EXPECT_EQ(viewer_word(), narrow ? "計算中！" : "計算中！　　");
         EXPECT_EQ(dance_frame, 3);
-        if (narrow) EXPECT_EQ(paid_off_text(), "        ");  // the small figure's area was wiped
+        if (narrow) {
+            EXPECT_EQ(paid_off_text(), "        ");  // the small figure's area was wiped
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 #include "console/key_codes.h"
 #include "core/run_state.h"
 #include "report/report_store.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/clock.h"
 #include "viewer/keys.h"
 #include "viewer/viewer.h"

@@ -6,7 +6,7 @@
 #include "report/evaluation.h"
 #include "report/result_rows.h"
 #include "report/summary.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/clock.h"
 #include "viewer/viewer.h"
 

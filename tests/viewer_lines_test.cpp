@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/run_state.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/lines.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "console/key_codes.h"
 #include "core/clock.h"
 #include "core/run_state.h"
-#include "tests/viewer_screen.h"
+#include "tests/viewer_test_support.h"
 #include "viewer/clock.h"
 #include "viewer/viewer.h"
 

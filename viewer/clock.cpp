@@ -12,7 +12,13 @@
 
 namespace {
 
-constexpr TickEntry tick_start[5] = {
+// The analog clock's plane colours: the old hands are drawn over in the face's colour.
+constexpr int16_t CLOCK_FACE = PLANE_LIGHT_YELLOW;
+constexpr int16_t CLOCK_MARKS = PLANE_LIGHT_CYAN;
+constexpr int16_t CLOCK_SECOND_HAND = PLANE_LIGHT_CYAN;
+constexpr int16_t CLOCK_HANDS = PLANE_LIGHT_GREEN;
+
+constexpr TickEntry tick_start[TICK_TABLE_SIZE] = {
     {1, 0, 1, draw_column_header},
     {1, 0, 1, countdown_tick},
     {0, 0, 1, dance_tick},
@@ -47,29 +53,29 @@ void draw_hand(ClockPoint tip, int16_t colour, bool thick) {
 }
 
 void draw_hour_marks() {
-    draw_box(55, 127, 56, 131, 13);
-    draw_box(83, 149, 87, 150, 13);
-    draw_box(55, 169, 56, 173, 13);
-    draw_box(25, 149, 29, 150, 13);
-    draw_line(66, 133, 67, 130, 13);
-    draw_line(76, 138, 78, 136, 13);
-    draw_line(66, 167, 67, 170, 13);
-    draw_line(76, 162, 78, 164, 13);
-    draw_line(46, 133, 44, 130, 13);
-    draw_line(36, 138, 34, 136, 13);
-    draw_line(46, 167, 44, 170, 13);
-    draw_line(36, 162, 34, 164, 13);
+    draw_box(55, 127, 56, 131, CLOCK_MARKS);
+    draw_box(83, 149, 87, 150, CLOCK_MARKS);
+    draw_box(55, 169, 56, 173, CLOCK_MARKS);
+    draw_box(25, 149, 29, 150, CLOCK_MARKS);
+    draw_line(66, 133, 67, 130, CLOCK_MARKS);
+    draw_line(76, 138, 78, 136, CLOCK_MARKS);
+    draw_line(66, 167, 67, 170, CLOCK_MARKS);
+    draw_line(76, 162, 78, 164, CLOCK_MARKS);
+    draw_line(46, 133, 44, 130, CLOCK_MARKS);
+    draw_line(36, 138, 34, 136, CLOCK_MARKS);
+    draw_line(46, 167, 44, 170, CLOCK_MARKS);
+    draw_line(36, 162, 34, 164, CLOCK_MARKS);
 }
 
 }  // namespace
 
-TickEntry tick_table[5] = {tick_start[0], tick_start[1], tick_start[2], tick_start[3], tick_start[4]};
+TickEntry tick_table[TICK_TABLE_SIZE] = {tick_start[0], tick_start[1], tick_start[2], tick_start[3], tick_start[4]};
 ClockTime clock_shown;
 ClockTime clock_new;
 int16_t clock_fill = 0;
 
 void reset_ticks() {
-    for (int i = 0; i < 5; ++i) tick_table[i] = tick_start[i];
+    for (int i = 0; i < TICK_TABLE_SIZE; ++i) tick_table[i] = tick_start[i];
     clock_shown = ClockTime{};
     clock_new = ClockTime{};
     clock_fill = 0;
@@ -176,19 +182,19 @@ void update_clock(bool first) {
                   0x4F + clock_new.hour % 10, 0x85, 0x4F + clock_new.minute / 10, 0x85, 0x4F + clock_new.minute % 10);
     locate(7, 4);
     put_coloured(COLOUR_GREEN, text);
-    if (!first) draw_clock_time(clock_shown, 14, 14);
-    draw_clock_time(clock_new, 13, 12);
+    if (!first) draw_clock_time(clock_shown, CLOCK_FACE, CLOCK_FACE);
+    draw_clock_time(clock_new, CLOCK_SECOND_HAND, CLOCK_HANDS);
     clock_shown = clock_new;
 }
 
 void draw_clock_face() {
-    draw_box(21, 126, 91, 174, 14);
+    draw_box(21, 126, 91, 174, CLOCK_FACE);
     draw_hour_marks();
     clock_new.minute = static_cast<uint8_t>(run.today.minute);
     clock_new.hour = static_cast<uint8_t>(run.today.hour);
     clock_new.second = static_cast<uint8_t>(run.today.second);
     clock_fill = 1;
-    draw_clock_time(clock_new, 14, 14);
+    draw_clock_time(clock_new, CLOCK_FACE, CLOCK_FACE);
     clock_fill = 0;
     update_clock(true);
 }

@@ -14,7 +14,8 @@ struct TickEntry {
 };
 
 enum TickIndex : int { TICK_HEADER = 0, TICK_COUNTDOWN = 1, TICK_DANCE = 2, TICK_CELEBRATION = 3 };
-extern TickEntry tick_table[5];
+constexpr int TICK_TABLE_SIZE = 5;  // the four entries and the end marker
+extern TickEntry tick_table[TICK_TABLE_SIZE];
 
 // Puts the tick table and the clock state to their start values.
 void reset_ticks();

@@ -19,7 +19,7 @@ const char* const small_words[WORD_COUNT] = {
     "計算中！", "ｼｬﾝｼｬﾝ!!", "ほいほい", "それそれ", "よいよい", "う～んと", "ええ～と", "やったね", "元取り！",
 };
 
-const char* const progress_texts[4] = {
+const char* const progress_texts[PROGRESS_TEXT_COUNT] = {
     "     計算中です    ",
     "                   ",
     " ちょっと待ってネ! ",

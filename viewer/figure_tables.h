@@ -16,4 +16,5 @@ extern const char* const large_words[WORD_COUNT];  // 12 bytes each
 extern const char* const small_words[WORD_COUNT];  // 8 bytes each
 
 // The box's four rows (19 bytes each); the second is blank.
-extern const char* const progress_texts[4];
+constexpr int16_t PROGRESS_TEXT_COUNT = 4;
+extern const char* const progress_texts[PROGRESS_TEXT_COUNT];

@@ -6,19 +6,17 @@
 struct KeyBinding {
     int16_t key;    // -1 ends the table
     int16_t shift;  // exact shift state, or -1: any shift state, letter case folded
-    void (*command)();
-    int16_t amount;
+    void (*command)(int16_t amount);
+    int16_t amount;  // handed to the command: the rows to scroll, 0 for commands that take none
 };
 
 extern const KeyBinding key_table[];
-// The amount of the entry that matched last.
-extern int16_t key_amount;
 
 // Runs the command of the first entry matching the key and shift state (CAPS lock aside).
 void dispatch_key(int16_t key, int16_t shift);
 
-void scroll_down();
-void scroll_up();
+void scroll_down(int16_t rows);
+void scroll_up(int16_t rows);
 void scroll_first();
 void scroll_last();
 void next_year();

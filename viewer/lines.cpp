@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 
@@ -51,10 +52,10 @@ void draw_bevel_box(int16_t x0, int16_t y0, int16_t x1, int16_t y1, int16_t draw
     if (y0 > y1) std::swap(y0, y1);
     int16_t top = HOST_BACKGROUND, bottom = HOST_BACKGROUND, left = HOST_BACKGROUND, right = HOST_BACKGROUND;
     if (draw) {
-        top = 9;
-        bottom = 10;
-        left = run.host_swap_sides ? 9 : 10;
-        right = run.host_swap_sides ? 10 : 9;
+        top = PLANE_LIGHT_BLUE;
+        bottom = PLANE_LIGHT_RED;
+        left = run.host_swap_sides ? PLANE_LIGHT_BLUE : PLANE_LIGHT_RED;
+        right = run.host_swap_sides ? PLANE_LIGHT_RED : PLANE_LIGHT_BLUE;
         if (inverted) {
             std::swap(top, bottom);
             std::swap(left, right);

@@ -27,7 +27,8 @@ constexpr int64_t CLOCK_CONSULT_MS = 250;
 // colours cannot be told apart on a terminal, and each redraw costs a screen update.
 constexpr int32_t SHORTEST_STEP_MS = 1000 / 30;
 
-const char* const name_letters[6] = {"ピ", "ロ", "ル", "ち", "ゃ", "ん"};
+constexpr int16_t NAME_LETTERS = 6;
+const char* const name_letters[NAME_LETTERS] = {"ピ", "ロ", "ル", "ち", "ゃ", "ん"};
 
 int64_t monotonic_ms() {
     timespec ts{};
@@ -71,7 +72,7 @@ int32_t slower(int32_t delay) {
 int32_t faster(int32_t delay) { return static_cast<int32_t>(int64_t{delay} * 90 / 100); }
 
 void draw_name(int16_t col) {
-    for (int16_t i = 0; i < 6; ++i) {
+    for (int16_t i = 0; i < NAME_LETTERS; ++i) {
         const int16_t colour = static_cast<int16_t>((marquee_step - i + 7) % 7 + 31);
         put_at(13, col + 3 + 2 * i, colour, name_letters[i]);
     }

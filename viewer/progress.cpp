@@ -35,7 +35,8 @@ int16_t draw_viewer_figure(int16_t frame, int16_t celebrate) {
 
 void show_progress_box(int16_t show) {
     const int16_t col = run.addin_layout ? 23 : 30;
-    for (int16_t i = 0; i < 4; ++i) put_at(6 + i, col + 1, COLOUR_PLAIN, progress_texts[show ? i : 1]);
+    for (int16_t i = 0; i < PROGRESS_TEXT_COUNT; ++i)
+        put_at(6 + i, col + 1, COLOUR_PLAIN, progress_texts[show ? i : 1]);
     set_title_tabs(4, 11, -1, 0);
     draw_window_frame(col, 5, 19, 4, show);
     progress_box_drawn = 1;

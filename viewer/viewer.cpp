@@ -20,7 +20,7 @@
 #include "viewer/keys.h"
 #include "viewer/progress.h"
 
-char status_text[81];
+char status_text[SCREEN_COLS + 1];
 
 namespace {
 
@@ -99,17 +99,20 @@ void draw_column_header() {
 
 void draw_status_line() {
     if (run.addin_layout) return;
-    std::memset(status_text, ' ', 80);
-    status_text[80] = '\0';
-    char text[80];
+    std::memset(status_text, ' ', SCREEN_COLS);
+    status_text[SCREEN_COLS] = '\0';
+    char text[SCREEN_COLS];
     int n = std::snprintf(text, sizeof text, "'%2d/%2d/%2d現在, ﾃﾚﾎｰﾀﾞｲ%.7s", run.today.year % 100, run.today.month,
                           run.today.day, run.class_name);
-    if (n > 0) std::memcpy(status_text, text, static_cast<size_t>(n < 80 ? n : 79));
+    if (n > 0) std::memcpy(status_text, text, static_cast<size_t>(n < SCREEN_COLS ? n : SCREEN_COLS - 1));
     if (run.closing_day == 31)
         n = std::snprintf(text, sizeof text, ", 月末〆.");
     else
         n = std::snprintf(text, sizeof text, ", 〆日%2d.", run.closing_day);
-    if (n > 0) std::memcpy(status_text + 26, text, static_cast<size_t>(n < 80 - 26 ? n : 80 - 26));
+    constexpr int CLOSING_COL = 26;  // where the closing day's text starts
+    if (n > 0)
+        std::memcpy(status_text + CLOSING_COL, text,
+                    static_cast<size_t>(n < SCREEN_COLS - CLOSING_COL ? n : SCREEN_COLS - CLOSING_COL));
     put_at(24, 1, COLOUR_BAR, status_text);
 }
 
@@ -129,8 +132,8 @@ void draw_block_average_line(int16_t row, int16_t first) {
     if (last > run.report_last_month) last = run.report_last_month;
     int32_t gain = 0;
     const int32_t minutes = block_average(first, gain);
-    put_at(row + 1, 1, COLOUR_PLAIN, block_line_text(first, low16(last), minutes));
-    put_at(row + 1, 49, value_colour(gain), gain_text(gain));
+    put_at(row + 1, 1, COLOUR_PLAIN, block_line_text(first, low16(last), minutes).c_str());
+    put_at(row + 1, 49, value_colour(gain), gain_text(gain).c_str());
 }
 
 void draw_block_averages(int16_t first) {
@@ -222,8 +225,7 @@ void show_trace_row(int16_t m) {
 }
 
 void reset_viewer_state() {
-    std::memset(status_text, ' ', 80);
-    status_text[80] = '\0';
+    std::memset(status_text, ' ', SCREEN_COLS);
+    status_text[SCREEN_COLS] = '\0';
     reset_ticks();
-    key_amount = 0;
 }

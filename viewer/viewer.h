@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "console/console.h"
+
 // Writes the text at the text cursor from the given colour on; "@" and the next byte switch
 // the colour to that byte - 35, bytes below 0x20 are skipped.
 void put_coloured(int16_t colour, const char* text);
@@ -28,6 +30,6 @@ void leave_viewer();
 void show_trace_row(int16_t m);
 
 // The composed status row.
-extern char status_text[81];
+extern char status_text[SCREEN_COLS + 1];
 // Puts the viewer's own state (tick table, clock, status row) to its start values.
 void reset_viewer_state();

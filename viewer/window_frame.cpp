@@ -2,6 +2,7 @@
 // (narrow layout) or in the host's style (bevelled boxes with title tabs).
 #include <cstdint>
 
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "viewer/lines.h"
 #include "viewer/popup_window.h"
@@ -39,8 +40,8 @@ void draw_host_frame(const FrameRect& r, int16_t draw) {
 }
 
 void draw_addin_frame(const FrameRect& r, int16_t draw) {
-    const int16_t outline = draw ? 10 : HOST_BACKGROUND;
-    const int16_t shadow = draw ? 9 : HOST_BACKGROUND;
+    const int16_t outline = draw ? PLANE_LIGHT_RED : HOST_BACKGROUND;
+    const int16_t shadow = draw ? PLANE_LIGHT_BLUE : HOST_BACKGROUND;
     draw_box(static_cast<int16_t>(r.x0 - 1), static_cast<int16_t>(r.y0 - 1), r.x1, r.y1, outline);
     draw_line(r.x0, static_cast<int16_t>(r.y0 + 16), r.x1, static_cast<int16_t>(r.y0 + 16), outline);
     fill_bar(static_cast<int16_t>(r.x1 + 1), static_cast<int16_t>(r.y0 + 4), static_cast<int16_t>(r.x1 + 4),
@@ -50,7 +51,7 @@ void draw_addin_frame(const FrameRect& r, int16_t draw) {
 }
 
 void draw_plain_frame(const FrameRect& r, int16_t draw) {
-    const int16_t colour = draw ? 12 : 0;
+    const int16_t colour = draw ? PLANE_LIGHT_GREEN : PLANE_BLACK;
     draw_line(static_cast<int16_t>(r.x0 - 1), static_cast<int16_t>(r.y0 + 16), r.x1, static_cast<int16_t>(r.y0 + 16),
               colour);
     draw_box(static_cast<int16_t>(r.x0 - 1), r.y0, r.x1, r.y1, colour);

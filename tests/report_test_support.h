@@ -10,7 +10,7 @@
 #include "core/run_state.h"
 #include "core/text_stream.h"
 
-namespace report_fixture {
+namespace report_test {
 
 // A text stream on an in-memory file (plain line feeds), read back with captured().
 inline TextStream& capture_stream() {
@@ -113,4 +113,4 @@ inline std::string plain_text(const std::string& row) {
 
 inline std::string store_row(int r) { return std::string(run.line_store[r]); }
 
-}  // namespace report_fixture
+}  // namespace report_test

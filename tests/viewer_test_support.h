@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "core/run_state.h"
+#include "viewer/viewer.h"
 
 namespace viewer_test {
 
@@ -69,14 +72,6 @@ inline std::vector<Pixel> lit_pixels() {
 
 inline void clear_model() { std::memset(&console_model(), 0, sizeof(ConsoleModel)); }
 
-}  // namespace viewer_test
-
-#include <cstdio>
-
-#include "core/run_state.h"
-#include "viewer/viewer.h"
-
-namespace viewer_test {
 
 // A run with a report of `months` month rows from January 1995 and a summary block below
 // them; every store row names itself ("M07 ..." for slot 7, "S2 ..." for summary row 2).
