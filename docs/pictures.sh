@@ -10,18 +10,6 @@ OUT=$PWD/docs/pictures
 . tests/run/fake_clock.inc
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# fake_run SPEC COMMAND...: fake_clock, tried again when libfaketime could not start because a
-# killed run left its shared memory under the same process id ("ft_shm_create"); standard
-# error is kept in $WORK/fake.err.
-fake_run() {
-  local try
-  for try in 1 2 3 4 5; do
-    fake_clock "$@" 2>"$WORK/fake.err" && return 0
-    local status=$?
-    grep -q ft_shm_create "$WORK/fake.err" || return $status
-  done
-  return 1
-}
 TIME="2026-12-20 22:34:56"   # a Sunday evening, 25 minutes before the flat rate begins
 HOST=xxxxxxxx7xxxxxxxx01xxxx  # an add-in host's argument: the host's window frames
 mkdir -p "$OUT"

@@ -11,18 +11,6 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -x "$TOOL" ] || fail "xub_pixel_tool is not built beside xub"
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-# fake_run SPEC COMMAND...: fake_clock, tried again when libfaketime could not start because a
-# killed run left its shared memory under the same process id ("ft_shm_create"); standard
-# error is kept in $WORK/fake.err.
-fake_run() {
-  local try
-  for try in 1 2 3 4 5; do
-    fake_clock "$@" 2>"$WORK/fake.err" && return 0
-    local status=$?
-    grep -q ft_shm_create "$WORK/fake.err" || return $status
-  done
-  return 1
-}
 export LC_ALL=C.UTF-8
 TIME="2026-12-20 12:34:56"
 HOST=xxxxxxxx7xxxxxxxx01xxxx  # an add-in host's argument: the host's window frames
