@@ -18,6 +18,7 @@
 #include "logs/format_check.h"
 #include "logs/line_source.h"
 #include "logs/log_reader.h"
+#include "logs/settled_check.h"
 
 // A large regular file is cut after line feeds into parts, one per thread. Which entry of
 // the format list is tried first on a line depends on the lines before it, so a part after
@@ -207,6 +208,8 @@ void scan_lines(Part& p, const Formats& fm) {
     int32_t n = fm.window_unit_secs;
     int32_t y = fm.day_unit_secs;
     checker_prepare(p.checker);
+    SettledFormats settled;
+    settle_formats(settled, p.checker, fm.count);
     CallFields call;
     while (source_read_piece(src) != 0) {
         p.pieces = add32(p.pieces, 1);
@@ -232,7 +235,7 @@ void scan_lines(Part& p, const Formats& fm) {
         }
         // One course: the line-by-line rotation itself.
         Course& c = p.courses[0];
-        if (find_accepting_entry(p.checker, c.next, fm.count, text, len, call)) {
+        if (settled_accepting_entry(settled, p.checker.slots, c.next, text, len, call)) {
             c.used = static_cast<uint16_t>(c.used | 1u << c.next);
             count_call(p, fm, c.tally, call, n, y);
         }
