@@ -235,7 +235,7 @@ void scan_lines(Part& p, const Formats& fm) {
         }
         // One course: the line-by-line rotation itself.
         Course& c = p.courses[0];
-        if (settled_accepting_entry(settled, p.checker.slots, c.next, text, len, call)) {
+        if (settled_accepting_entry(settled, c.next, text, len, call)) {
             c.used = static_cast<uint16_t>(c.used | 1u << c.next);
             count_call(p, fm, c.tally, call, n, y);
         }

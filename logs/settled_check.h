@@ -11,18 +11,65 @@
 #include "core/run_state.h"
 #include "logs/format_check.h"
 
+// The month slot of a date field worked out from its digits, as call_month_slot gives it
+// under the month settings of the scan.
+struct SlotRule {
+    int32_t closing_day = 31;
+    int32_t first_month = 0;
+    int32_t last_slot = -1;     // current_month - first_month
+    bool general = false;       // an as-of date is in force: call_month_slot itself decides
+    uint32_t noted = 0;         // the latest date call_month_slot has been shown (by order)
+    uint64_t last_field = 0;    // the date field of the latest line given a slot (0: none)
+    int16_t last_value = -1;
+};
+
 struct SettledFormats {
     FormatPlan plans[MAX_FORMATS];
     int16_t count = 0;
+    SlotRule rule;
 };
 
 // Plans for the first `count` entries, as checker_plan gives them now.
 inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
     s.count = count;
     for (int16_t i = 0; i < count; ++i) s.plans[i] = checker_plan(c, i);
+    s.rule.closing_day = run.closing_day;
+    s.rule.first_month = run.first_month;
+    s.rule.last_slot = run.current_month - run.first_month;
+    s.rule.general = run.as_of_date.year != 0;
+    s.rule.noted = 0;
+    s.rule.last_field = 0;
 }
 
-[[gnu::always_inline]] inline bool settled_check(const FormatPlan& p, SlotCache& slots, const char* line, size_t text_len,
+// Slot of the date field at p whose eight bytes `v` hold digits where a date needs them.
+// A date later than any shown before goes through call_month_slot, which notes it.
+inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
+    if (r.general) return call_month_slot(p);
+    const uint64_t t = format_check::field_values(v);
+    const uint32_t yy = static_cast<uint32_t>(t & 0xFF);
+    const uint32_t mm = static_cast<uint32_t>((t >> 24) & 0xFF);
+    const uint32_t dd = static_cast<uint32_t>((t >> 48) & 0xFF);
+    if (mm - 1 >= 12) return -1;
+    const uint32_t years = yy < 80 ? yy + 20 : yy - 80;  // since 1980
+    const int32_t slot = static_cast<int32_t>(years * 12 + mm - 1) + (static_cast<int32_t>(dd) > r.closing_day ? 1 : 0) -
+                         r.first_month;
+    if (slot < 0 || slot > r.last_slot) return -1;
+    const uint32_t order = years << 16 | mm << 8 | dd;
+    if (order > r.noted) {
+        r.noted = order;
+        return call_month_slot(p);
+    }
+    return static_cast<int16_t>(slot);
+}
+
+// The same, the latest line's date answered at once: a log's lines mostly share it.
+[[gnu::always_inline]] inline int16_t settled_slot(SlotRule& r, const char* p, uint64_t v) {
+    if (v == r.last_field) return r.last_value;
+    r.last_field = v;
+    return r.last_value = settled_new_slot(r, p, v);
+}
+
+[[gnu::always_inline]] inline bool settled_check(const FormatPlan& p, SlotRule& rule, const char* line, size_t text_len,
                                                  CallFields& out) {
     using namespace format_check;
     if (p.need > text_len) return false;
@@ -33,7 +80,7 @@ inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
     const uint64_t bad = non_digits(dv) | (non_digits(sv) & p.start_check) | (non_digits(ev) & p.end_check) |
                          (non_digits(uv) & p.duration_check);
     if (bad != 0) return false;
-    const int16_t slot = checker_date_slot(slots, line + p.date, dv);
+    const int16_t slot = settled_slot(rule, line + p.date, dv);
     if (slot < 0) return false;
     out.slot = slot;
     out.start = p.has_start ? field_seconds(sv) : -1;
@@ -43,12 +90,12 @@ inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
 }
 
 // find_accepting_entry over the settled plans.
-[[gnu::always_inline]] inline bool settled_accepting_entry(const SettledFormats& s, SlotCache& slots, int16_t& next,
+[[gnu::always_inline]] inline bool settled_accepting_entry(SettledFormats& s, int16_t& next,
                                                            const char* line, size_t text_len, CallFields& out) {
-    if (settled_check(s.plans[next], slots, line, text_len, out)) return true;
+    if (settled_check(s.plans[next], s.rule, line, text_len, out)) return true;
     for (int16_t attempt = 1; attempt < s.count; ++attempt) {
         if (++next >= s.count) next = 0;
-        if (settled_check(s.plans[next], slots, line, text_len, out)) return true;
+        if (settled_check(s.plans[next], s.rule, line, text_len, out)) return true;
     }
     if (++next >= s.count) next = 0;
     return false;
