@@ -16,6 +16,7 @@
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "logs/format_check.h"
+#include "logs/line_scan.h"
 #include "logs/line_source.h"
 #include "logs/log_reader.h"
 #include "logs/settled_check.h"
@@ -211,16 +212,25 @@ void scan_lines(Part& p, const Formats& fm) {
     SettledFormats settled;
     settle_formats(settled, p.checker, fm.count);
     CallFields call;
-    while (source_read_piece(src) != 0) {
-        p.pieces = add32(p.pieces, 1);
-        if (p.line[0] == '\n' || p.line[0] == '\0') continue;
-        const char* text = p.line;
+    PlainLineScan plain;
+    for (;;) {
+        const char* text;
         size_t len;
-        if (p.hint.valid) {
-            text = p.hint.text;
-            len = p.hint.length;
+        if (next_plain_line(src, plain, text, len)) {
+            p.pieces = add32(p.pieces, 1);
+            if (len == 1) continue;  // a blank line
         } else {
-            len = ::strnlen(p.line, sizeof p.line);
+            plain.block = ~size_t{0};  // the buffer may be read anew
+            if (source_read_piece(src) == 0) break;
+            p.pieces = add32(p.pieces, 1);
+            if (p.line[0] == '\n' || p.line[0] == '\0') continue;
+            text = p.line;
+            if (p.hint.valid) {
+                text = p.hint.text;
+                len = p.hint.length;
+            } else {
+                len = ::strnlen(p.line, sizeof p.line);
+            }
         }
         if (fm.access_points) {
             const int16_t a = find_access_point(text, len);

@@ -1,0 +1,74 @@
+// The plain lines of a whole-file scan found in place in the read buffer: a line of text that
+// ends in LF or CR LF within the data read, shorter than LINE_CAPACITY, with no NUL, Ctrl-Z or
+// lone CR in it. Everything else is left to source_read_piece.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "core/run_state.h"
+#include "logs/line_source.h"
+
+// The control bytes (0x00-0x1F) of the 64-byte block being looked at, as bits.
+struct PlainLineScan {
+    size_t block = ~size_t{0};
+    uint64_t mask = 0;
+};
+
+[[gnu::always_inline]] inline uint64_t control_bytes(const unsigned char* p) {
+#if defined(__SSE2__)
+    const __m128i top = _mm_set1_epi8(0x1F);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const uint32_t hit = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, top), v)));
+        mask |= static_cast<uint64_t>(hit) << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k)
+        if (p[k] < 0x20) mask |= uint64_t{1} << k;
+    return mask;
+#endif
+}
+
+// The plain line at in.pos: true with its text and length as line_hint gives them (the line
+// feed, or the CR of the CR LF, counted) and in.pos past it; false, nothing moved, otherwise.
+[[gnu::always_inline]] inline bool next_plain_line(LineSource& in, PlainLineScan& scan, const char*& text, size_t& len) {
+    const size_t start = in.pos;
+    size_t b = start & ~size_t{63};
+    if (b != scan.block) {
+        scan.block = b;
+        scan.mask = control_bytes(in.buffer + b);
+    }
+    uint64_t m = scan.mask & (~uint64_t{0} << (start - b));
+    for (;;) {
+        while (m == 0) {
+            b += 64;
+            if (b >= in.len) return false;
+            scan.block = b;
+            scan.mask = m = control_bytes(in.buffer + b);
+        }
+        const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
+        if (s >= in.len || s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;
+        const unsigned char c = in.buffer[s];
+        if (c == '\n') {
+            in.pos = s + 1;
+        } else if (c == '\r') {
+            if (s + 1 >= in.len || in.buffer[s + 1] != '\n') return false;
+            in.pos = s + 2;
+        } else if (c == 0 || c == 0x1A) {
+            return false;
+        } else {
+            m &= m - 1;  // a tab or the like: text
+            continue;
+        }
+        text = reinterpret_cast<const char*>(in.buffer + start);
+        len = s - start + 1;
+        return true;
+    }
+}
