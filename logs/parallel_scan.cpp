@@ -20,6 +20,7 @@
 #include "logs/line_source.h"
 #include "logs/log_reader.h"
 #include "logs/settled_check.h"
+#include "logs/window_units.h"
 
 // A large regular file is cut after line feeds into parts, one per thread. Which entry of
 // the format list is tried first on a line depends on the lines before it, so a part after
@@ -100,7 +101,14 @@ int16_t first_from(uint16_t accepted, int16_t next, int16_t count) {
 
 void count_call(Part& p, const Formats& fm, int16_t t, const CallFields& call, int32_t n, int32_t y) {
     Tally& tally = p.tallies[t];
-    if (!add_call(tally.months.data(), fm.month_count, call, n, y)) return;
+    bool added;
+    if (n == 240 && y == 180)
+        added = add_call_units<240, 180>(tally.months.data(), fm.month_count, call);
+    else if (n == 120 && y == 90)
+        added = add_call_units<120, 90>(tally.months.data(), fm.month_count, call);
+    else
+        added = add_call(tally.months.data(), fm.month_count, call, n, y);
+    if (!added) return;
     if (call.slot < tally.first_used) tally.first_used = call.slot;
     tally.last_slot = call.slot;
 }
