@@ -25,6 +25,7 @@ struct SlotRule {
 
 struct SettledFormats {
     FormatPlan plans[MAX_FORMATS];
+    uint8_t kind[MAX_FORMATS] = {};  // the present time fields: start 1, end 2, duration 4
     int16_t count = 0;
     SlotRule rule;
 };
@@ -32,7 +33,11 @@ struct SettledFormats {
 // Plans for the first `count` entries, as checker_plan gives them now.
 inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
     s.count = count;
-    for (int16_t i = 0; i < count; ++i) s.plans[i] = checker_plan(c, i);
+    for (int16_t i = 0; i < count; ++i) {
+        s.plans[i] = checker_plan(c, i);
+        s.kind[i] = static_cast<uint8_t>((s.plans[i].has_start ? 1 : 0) | (s.plans[i].has_end ? 2 : 0) |
+                                         (s.plans[i].has_duration ? 4 : 0));
+    }
     s.rule.closing_day = run.closing_day;
     s.rule.first_month = run.first_month;
     s.rule.last_slot = run.current_month - run.first_month;
@@ -69,33 +74,48 @@ inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
     return r.last_value = settled_new_slot(r, p, v);
 }
 
+// check_format with the plan's present time fields known when compiling.
+template <bool START, bool END, bool DURATION>
 [[gnu::always_inline]] inline bool settled_check(const FormatPlan& p, SlotRule& rule, const char* line, size_t text_len,
                                                  CallFields& out) {
     using namespace format_check;
     if (p.need > text_len) return false;
     const uint64_t dv = load_field(line + p.date);
-    const uint64_t sv = load_field(line + p.start);
-    const uint64_t ev = load_field(line + p.end);
-    const uint64_t uv = load_field(line + p.duration);
-    const uint64_t bad = non_digits(dv) | (non_digits(sv) & p.start_check) | (non_digits(ev) & p.end_check) |
-                         (non_digits(uv) & p.duration_check);
-    if (bad != 0) return false;
+    const uint64_t sv = START ? load_field(line + p.start) : 0x3030303030303030ull;
+    const uint64_t ev = END ? load_field(line + p.end) : 0x3030303030303030ull;
+    const uint64_t uv = DURATION ? load_field(line + p.duration) : 0x3030303030303030ull;
+    if ((non_digits(dv) | non_digits(sv) | non_digits(ev) | non_digits(uv)) != 0) return false;
     const int16_t slot = settled_slot(rule, line + p.date, dv);
     if (slot < 0) return false;
     out.slot = slot;
-    out.start = p.has_start ? field_seconds(sv) : -1;
-    out.end = p.has_end ? field_seconds(ev) : -1;
-    out.duration = p.has_duration ? field_seconds(uv) : -1;
+    out.start = START ? field_seconds(sv) : -1;
+    out.end = END ? field_seconds(ev) : -1;
+    out.duration = DURATION ? field_seconds(uv) : -1;
     return true;
 }
 
+[[gnu::always_inline]] inline bool settled_check(const SettledFormats& s, int16_t i, SlotRule& rule, const char* line,
+                                                 size_t text_len, CallFields& out) {
+    const FormatPlan& p = s.plans[i];
+    switch (s.kind[i]) {
+    case 0: return settled_check<false, false, false>(p, rule, line, text_len, out);
+    case 1: return settled_check<true, false, false>(p, rule, line, text_len, out);
+    case 2: return settled_check<false, true, false>(p, rule, line, text_len, out);
+    case 3: return settled_check<true, true, false>(p, rule, line, text_len, out);
+    case 4: return settled_check<false, false, true>(p, rule, line, text_len, out);
+    case 5: return settled_check<true, false, true>(p, rule, line, text_len, out);
+    case 6: return settled_check<false, true, true>(p, rule, line, text_len, out);
+    default: return settled_check<true, true, true>(p, rule, line, text_len, out);
+    }
+}
+
 // find_accepting_entry over the settled plans.
-[[gnu::always_inline]] inline bool settled_accepting_entry(SettledFormats& s, int16_t& next,
-                                                           const char* line, size_t text_len, CallFields& out) {
-    if (settled_check(s.plans[next], s.rule, line, text_len, out)) return true;
+[[gnu::always_inline]] inline bool settled_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
+                                                           size_t text_len, CallFields& out) {
+    if (settled_check(s, next, s.rule, line, text_len, out)) return true;
     for (int16_t attempt = 1; attempt < s.count; ++attempt) {
         if (++next >= s.count) next = 0;
-        if (settled_check(s.plans[next], s.rule, line, text_len, out)) return true;
+        if (settled_check(s, next, s.rule, line, text_len, out)) return true;
     }
     if (++next >= s.count) next = 0;
     return false;
