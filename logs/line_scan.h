@@ -36,22 +36,41 @@ struct PlainLineScan {
 #endif
 }
 
+// A scan over the data read, kept in locals while lines are taken from it one after another.
+struct PlainLines {
+    const unsigned char* buffer;
+    size_t pos;
+    size_t len;
+    size_t block;
+    uint64_t mask;
+};
+
+[[gnu::always_inline]] inline PlainLines plain_lines(const LineSource& in, const PlainLineScan& scan) {
+    return {in.buffer, in.pos, in.len, scan.block, scan.mask};
+}
+
+[[gnu::always_inline]] inline void keep_plain_lines(const PlainLines& at, LineSource& in, PlainLineScan& scan) {
+    in.pos = at.pos;
+    scan.block = at.block;
+    scan.mask = at.mask;
+}
+
 // The plain line at in.pos: true with its text and length as line_hint gives them (the line
 // feed, or the CR of the CR LF, counted) and in.pos past it; false, nothing moved, otherwise.
-[[gnu::always_inline]] inline bool next_plain_line(LineSource& in, PlainLineScan& scan, const char*& text, size_t& len) {
+[[gnu::always_inline]] inline bool next_plain_line(PlainLines& in, const char*& text, size_t& len) {
     const size_t start = in.pos;
     size_t b = start & ~size_t{63};
-    if (b != scan.block) {
-        scan.block = b;
-        scan.mask = control_bytes(in.buffer + b);
+    if (b != in.block) {
+        in.block = b;
+        in.mask = control_bytes(in.buffer + b);
     }
-    uint64_t m = scan.mask & (~uint64_t{0} << (start - b));
+    uint64_t m = in.mask & (~uint64_t{0} << (start - b));
     for (;;) {
         while (m == 0) {
             b += 64;
             if (b >= in.len) return false;
-            scan.block = b;
-            scan.mask = m = control_bytes(in.buffer + b);
+            in.block = b;
+            in.mask = m = control_bytes(in.buffer + b);
         }
         const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
         if (s >= in.len || s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;
@@ -71,4 +90,11 @@ struct PlainLineScan {
         len = s - start + 1;
         return true;
     }
+}
+
+[[gnu::always_inline]] inline bool next_plain_line(LineSource& in, PlainLineScan& scan, const char*& text, size_t& len) {
+    PlainLines at = plain_lines(in, scan);
+    const bool got = next_plain_line(at, text, len);
+    keep_plain_lines(at, in, scan);
+    return got;
 }

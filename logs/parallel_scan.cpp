@@ -212,6 +212,65 @@ void judge_courses(Part& p, const Formats& fm, const char* text, size_t len, int
     join_courses(p, fm);
 }
 
+// add_call with the unit lengths N and Y known when compiling; N = 0: any, as given.
+template <int32_t N, int32_t Y>
+[[gnu::always_inline]] inline bool add_at_rates(MonthTotals* table, int16_t month_count, const CallFields& call,
+                                                int32_t n, int32_t y) {
+    if constexpr (N == 0)
+        return add_call(table, month_count, call, n, y);
+    else
+        return add_call_units<N, Y>(table, month_count, call);
+}
+
+// Once one course is left, which it stays to the part's end: the plain lines of the data
+// read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
+// that is not plain, and after an access point whose rates are not N and Y.
+template <int32_t N, int32_t Y>
+void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan, int32_t& n, int32_t& y) {
+    PlainLines at = plain_lines(p.source, scan);
+    Course& c = p.courses[0];
+    Tally& tally = p.tallies[c.tally];
+    MonthTotals* const months = tally.months.data();
+    const int16_t month_count = fm.month_count;
+    int16_t first_used = tally.first_used;
+    int16_t last_slot = tally.last_slot;
+    uint16_t used = c.used;
+    int16_t next = c.next;
+    int32_t pieces = p.pieces;
+    CallFields call;
+    const char* text;
+    size_t len;
+    while (next_plain_line(at, text, len)) {
+        pieces = add32(pieces, 1);
+        if (len == 1) continue;  // a blank line
+        bool other_rates = false;
+        if (fm.access_points) {
+            const int16_t a = find_access_point(text, len);
+            if (a < 0) continue;
+            p.rates_taken = true;
+            n = p.window_unit_secs = run.access_points[a].window_unit_secs;
+            y = p.day_unit_secs = run.access_points[a].day_unit_secs;
+            other_rates = N != 0 && (n != N || y != Y);
+        }
+        if (settled_accepting_entry(settled, next, text, len, call)) {
+            used = static_cast<uint16_t>(used | 1u << next);
+            const bool added = other_rates ? add_call(months, month_count, call, n, y)
+                                           : add_at_rates<N, Y>(months, month_count, call, n, y);
+            if (added) {
+                if (call.slot < first_used) first_used = call.slot;
+                last_slot = call.slot;
+            }
+        }
+        if (other_rates) break;
+    }
+    keep_plain_lines(at, p.source, scan);
+    tally.first_used = first_used;
+    tally.last_slot = last_slot;
+    c.used = used;
+    c.next = next;
+    p.pieces = pieces;
+}
+
 void scan_lines(Part& p, const Formats& fm) {
     LineSource& src = p.source;
     int32_t n = fm.window_unit_secs;
@@ -222,6 +281,14 @@ void scan_lines(Part& p, const Formats& fm) {
     CallFields call;
     PlainLineScan plain;
     for (;;) {
+        if (p.course_count == 1) {
+            if (n == 240 && y == 180)
+                settled_lines<240, 180>(p, fm, settled, plain, n, y);
+            else if (n == 120 && y == 90)
+                settled_lines<120, 90>(p, fm, settled, plain, n, y);
+            else
+                settled_lines<0, 0>(p, fm, settled, plain, n, y);
+        }
         const char* text;
         size_t len;
         if (next_plain_line(src, plain, text, len)) {
