@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "core/run_state.h"
@@ -19,7 +19,7 @@ struct PlainLineScan {
 };
 
 [[gnu::always_inline]] inline uint64_t control_bytes(const unsigned char* p) {
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     const __m128i top = _mm_set1_epi8(0x1F);
     uint64_t mask = 0;
     for (int k = 0; k < 4; ++k) {
@@ -35,6 +35,30 @@ struct PlainLineScan {
     return mask;
 #endif
 }
+
+// Where the control bytes of a block come from: SSE2, which every x86-64 processor has, or
+// AVX2 on a processor that has it (avx2_usable), in functions compiled for it.
+struct Sse2Blocks {
+    [[gnu::always_inline]] static uint64_t control(const unsigned char* p) { return control_bytes(p); }
+};
+
+#if defined(__x86_64__)
+struct Avx2Blocks {
+    [[gnu::target("avx2")]] static uint64_t control(const unsigned char* p) {
+        const __m256i top = _mm256_set1_epi8(0x1F);
+        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const uint32_t a = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, top), lo)));
+        const uint32_t b = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, top), hi)));
+        return static_cast<uint64_t>(b) << 32 | a;
+    }
+};
+
+inline bool avx2_usable() { return __builtin_cpu_supports("avx2"); }
+#else
+using Avx2Blocks = Sse2Blocks;
+inline bool avx2_usable() { return false; }
+#endif
 
 // A scan over the data read, kept in locals while lines are taken from it one after another.
 struct PlainLines {
@@ -57,12 +81,13 @@ struct PlainLines {
 
 // The plain line at in.pos: true with its text and length as line_hint gives them (the line
 // feed, or the CR of the CR LF, counted) and in.pos past it; false, nothing moved, otherwise.
+template <class Blocks = Sse2Blocks>
 [[gnu::always_inline]] inline bool next_plain_line(PlainLines& in, const char*& text, size_t& len) {
     const size_t start = in.pos;
     size_t b = start & ~size_t{63};
     if (b != in.block) {
         in.block = b;
-        in.mask = control_bytes(in.buffer + b);
+        in.mask = Blocks::control(in.buffer + b);
     }
     uint64_t m = in.mask & (~uint64_t{0} << (start - b));
     for (;;) {
@@ -70,7 +95,7 @@ struct PlainLines {
             b += 64;
             if (b >= in.len) return false;
             in.block = b;
-            in.mask = m = control_bytes(in.buffer + b);
+            in.mask = m = Blocks::control(in.buffer + b);
         }
         const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
         if (s >= in.len || s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;

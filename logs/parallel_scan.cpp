@@ -39,6 +39,7 @@ constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and the
 
 int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
 int64_t min_part_bytes = DEFAULT_MIN_PART;
+bool wide_blocks = true;
 
 // The same for every part during a scan.
 struct Formats {
@@ -225,8 +226,9 @@ template <int32_t N, int32_t Y>
 // Once one course is left, which it stays to the part's end: the plain lines of the data
 // read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
 // that is not plain, and after an access point whose rates are not N and Y.
-template <int32_t N, int32_t Y>
-void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan, int32_t& n, int32_t& y) {
+template <int32_t N, int32_t Y, class Blocks>
+[[gnu::always_inline]] inline void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
+                                                 int32_t& n, int32_t& y) {
     PlainLines at = plain_lines(p.source, scan);
     Course& c = p.courses[0];
     Tally& tally = p.tallies[c.tally];
@@ -240,7 +242,7 @@ void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLin
     CallFields call;
     const char* text;
     size_t len;
-    while (next_plain_line(at, text, len)) {
+    while (next_plain_line<Blocks>(at, text, len)) {
         pieces = add32(pieces, 1);
         if (len == 1) continue;  // a blank line
         bool other_rates = false;
@@ -271,6 +273,27 @@ void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLin
     p.pieces = pieces;
 }
 
+template <int32_t N, int32_t Y>
+[[gnu::noinline]] void settled_lines_sse2(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
+                                          int32_t& n, int32_t& y) {
+    settled_lines<N, Y, Sse2Blocks>(p, fm, settled, scan, n, y);
+}
+
+template <int32_t N, int32_t Y>
+[[gnu::noinline, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm, SettledFormats& settled,
+                                                               PlainLineScan& scan, int32_t& n, int32_t& y) {
+    settled_lines<N, Y, Avx2Blocks>(p, fm, settled, scan, n, y);
+}
+
+template <int32_t N, int32_t Y>
+void settled_lines_on(bool avx2, Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan, int32_t& n,
+                      int32_t& y) {
+    if (avx2)
+        settled_lines_avx2<N, Y>(p, fm, settled, scan, n, y);
+    else
+        settled_lines_sse2<N, Y>(p, fm, settled, scan, n, y);
+}
+
 void scan_lines(Part& p, const Formats& fm) {
     LineSource& src = p.source;
     int32_t n = fm.window_unit_secs;
@@ -280,14 +303,15 @@ void scan_lines(Part& p, const Formats& fm) {
     settle_formats(settled, p.checker, fm.count);
     CallFields call;
     PlainLineScan plain;
+    const bool avx2 = wide_blocks && avx2_usable();
     for (;;) {
         if (p.course_count == 1) {
             if (n == 240 && y == 180)
-                settled_lines<240, 180>(p, fm, settled, plain, n, y);
+                settled_lines_on<240, 180>(avx2, p, fm, settled, plain, n, y);
             else if (n == 120 && y == 90)
-                settled_lines<120, 90>(p, fm, settled, plain, n, y);
+                settled_lines_on<120, 90>(avx2, p, fm, settled, plain, n, y);
             else
-                settled_lines<0, 0>(p, fm, settled, plain, n, y);
+                settled_lines_on<0, 0>(avx2, p, fm, settled, plain, n, y);
         }
         const char* text;
         size_t len;
@@ -467,6 +491,8 @@ void parallel_scan_limits(int parts, int64_t min_part) {
     part_limit = parts > 0 ? parts : 0;
     min_part_bytes = min_part > 0 ? min_part : DEFAULT_MIN_PART;
 }
+
+void parallel_scan_wide_blocks(bool allowed) { wide_blocks = allowed; }
 
 bool scan_log_file() {
     // Listed lines and the step-by-step display need the lines in their order; a log

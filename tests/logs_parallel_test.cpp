@@ -99,6 +99,7 @@ struct ParallelScanTest : ::testing::Test {
     void TearDown() override {
         close_log_file();
         parallel_scan_limits(0, 0);
+        parallel_scan_wide_blocks(true);
     }
 
     // parts 0: the line-by-line loop of the driver.
@@ -138,9 +139,13 @@ struct ParallelScanTest : ::testing::Test {
         const int16_t firsts = setup == Formats::Custom ? 4 : 9;
         for (int16_t first = 0; first < firsts; ++first) {
             const Outcome lines = read(bytes, setup, first, 0);
-            for (int parts : {1, 2, 3, 5, 8}) {
-                const Outcome shared = read(bytes, setup, first, parts);
-                EXPECT_TRUE(shared == lines) << what << ", first entry " << first << ", " << parts << " parts";
+            for (bool wide : {true, false}) {
+                parallel_scan_wide_blocks(wide);  // the lines found with AVX2 where there is one, and with SSE2
+                for (int parts : {1, 2, 3, 5, 8}) {
+                    const Outcome shared = read(bytes, setup, first, parts);
+                    EXPECT_TRUE(shared == lines)
+                        << what << ", first entry " << first << ", " << parts << " parts" << (wide ? "" : ", SSE2");
+                }
             }
         }
     }
