@@ -38,8 +38,31 @@ struct PlainLineScan {
 
 // Where the control bytes of a block come from: SSE2, which every x86-64 processor has, or
 // AVX2 on a processor that has it (avx2_usable), in functions compiled for it.
+// The digits among the 72 bytes at p, as bits: bytes 0-63 in low, 64-71 in high.
+[[gnu::always_inline]] inline void digit_bytes(const unsigned char* p, uint64_t& low, uint64_t& high) {
+#if defined(__x86_64__)
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k)), zero);
+        mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, nine), v))))
+                << (16 * k);
+    }
+    const __m128i t = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 56)), zero);
+    low = mask;
+    high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, nine), t))) >> 8;
+#else
+    low = high = 0;
+    for (int k = 0; k < 72; ++k)
+        if (p[k] - static_cast<unsigned>('0') < 10) (k < 64 ? low : high) |= uint64_t{1} << (k & 63);
+#endif
+}
+
 struct Sse2Blocks {
     [[gnu::always_inline]] static uint64_t control(const unsigned char* p) { return control_bytes(p); }
+    [[gnu::always_inline]] static void digits(const unsigned char* p, uint64_t& low, uint64_t& high) {
+        digit_bytes(p, low, high);
+    }
 };
 
 #if defined(__x86_64__)
@@ -51,6 +74,16 @@ struct Avx2Blocks {
         const uint32_t a = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, top), lo)));
         const uint32_t b = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, top), hi)));
         return static_cast<uint64_t>(b) << 32 | a;
+    }
+    [[gnu::target("avx2")]] static void digits(const unsigned char* p, uint64_t& low, uint64_t& high) {
+        const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+        const __m256i a = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
+        const __m256i b = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
+        const __m128i t = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 56)), _mm256_castsi256_si128(zero));
+        const uint32_t da = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, nine), a)));
+        const uint32_t db = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(b, nine), b)));
+        low = static_cast<uint64_t>(db) << 32 | da;
+        high = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm256_castsi256_si128(nine)), t))) >> 8;
     }
 };
 

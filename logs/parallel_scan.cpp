@@ -254,7 +254,7 @@ template <int32_t N, int32_t Y, class Blocks>
             y = p.day_unit_secs = run.access_points[a].day_unit_secs;
             other_rates = N != 0 && (n != N || y != Y);
         }
-        if (settled_accepting_entry(settled, next, text, len, call)) {
+        if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
             used = static_cast<uint16_t>(used | 1u << next);
             const bool added = other_rates ? add_call(months, month_count, call, n, y)
                                            : add_at_rates<N, Y>(months, month_count, call, n, y);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/dates.h"
 #include "core/run_state.h"
@@ -23,9 +24,18 @@ struct SlotRule {
     int16_t last_value = -1;
 };
 
+// Lines found in place are judged by a mask of which of their first DIGIT_SPAN bytes are
+// digits (line_scan.h: digit_bytes).
+constexpr size_t DIGIT_SPAN = 72;
+
 struct SettledFormats {
     FormatPlan plans[MAX_FORMATS];
     uint8_t kind[MAX_FORMATS] = {};  // the present time fields: start 1, end 2, duration 4
+    // The bytes that must be digits, as bits of the line's first DIGIT_SPAN bytes; an entry
+    // whose fields reach further is checked field by field.
+    uint64_t digits_low[MAX_FORMATS] = {};
+    uint64_t digits_high[MAX_FORMATS] = {};
+    bool by_mask[MAX_FORMATS] = {};
     int16_t count = 0;
     SlotRule rule;
 };
@@ -37,6 +47,20 @@ inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
         s.plans[i] = checker_plan(c, i);
         s.kind[i] = static_cast<uint8_t>((s.plans[i].has_start ? 1 : 0) | (s.plans[i].has_end ? 2 : 0) |
                                          (s.plans[i].has_duration ? 4 : 0));
+        const FormatPlan& p = s.plans[i];
+        s.by_mask[i] = p.need <= DIGIT_SPAN;
+        s.digits_low[i] = s.digits_high[i] = 0;
+        if (!s.by_mask[i]) continue;
+        const size_t fields[4] = {p.date, p.has_start ? p.start : p.date, p.has_end ? p.end : p.date,
+                                  p.has_duration ? p.duration : p.date};
+        for (size_t at : fields)
+            for (size_t k : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}}) {
+                const size_t bit = at + k;
+                if (bit < 64)
+                    s.digits_low[i] |= uint64_t{1} << bit;
+                else
+                    s.digits_high[i] |= uint64_t{1} << (bit - 64);
+            }
     }
     s.rule.closing_day = run.closing_day;
     s.rule.first_month = run.first_month;
@@ -118,5 +142,43 @@ template <bool START, bool END, bool DURATION>
         if (settled_check(s, next, s.rule, line, text_len, out)) return true;
     }
     if (++next >= s.count) next = 0;
+    return false;
+}
+
+// settled_accepting_entry for a line found in place, whose first DIGIT_SPAN bytes can be
+// read (the text holds at least 8 bytes, and 64 bytes can be read past the data): one mask
+// of its digits answers every entry's digit test.
+template <class Blocks>
+[[gnu::always_inline]] inline bool masked_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
+                                                          size_t text_len, CallFields& out) {
+    if (settled_check(s, next, s.rule, line, text_len, out)) return true;  // mostly the entry before
+    if (text_len < format_check::FIELD_BYTES) return false;  // shorter than any entry's fields
+    uint64_t low, high;
+    Blocks::digits(reinterpret_cast<const unsigned char*>(line), low, high);
+    int16_t i = next;
+    for (int16_t attempt = 1; attempt < s.count; ++attempt) {
+        if (++i >= s.count) i = 0;
+        if (!s.by_mask[i]) {
+            if (settled_check(s, i, s.rule, line, text_len, out)) {
+                next = i;
+                return true;
+            }
+        } else if (s.plans[i].need <= text_len && (low & s.digits_low[i]) == s.digits_low[i] &&
+                   (high & s.digits_high[i]) == s.digits_high[i]) {
+            const FormatPlan& p = s.plans[i];
+            const int16_t slot = settled_slot(s.rule, line + p.date, format_check::load_field(line + p.date));
+            if (slot >= 0) {
+                using format_check::field_seconds;
+                using format_check::load_field;
+                const uint8_t kind = s.kind[i];
+                out.slot = slot;
+                out.start = kind & 1 ? field_seconds(load_field(line + p.start)) : -1;
+                out.end = kind & 2 ? field_seconds(load_field(line + p.end)) : -1;
+                out.duration = kind & 4 ? field_seconds(load_field(line + p.duration)) : -1;
+                next = i;
+                return true;
+            }
+        }
+    }
     return false;
 }

@@ -72,7 +72,18 @@ const std::vector<Layout> custom_layouts = {
     },
 };
 
-enum class Formats { Table, Custom, AccessPoints };
+// Fields far into the line: D = date 0, start 60, duration 86 (past the digit mask of a line
+// found in place, so checked field by field); E = date 48, start 56, duration 64 (the mask's
+// last bytes); F = date 0, start 9, duration 18.
+const std::vector<Layout> far_layouts = {
+    [](int y, int m, int d, int s, int u) {
+        return date2(y, m, d) + std::string(52, ' ') + hms(s) + std::string(18, '.') + hms(u) + " x";
+    },
+    [](int y, int m, int d, int s, int u) { return std::string(48, '-') + date2(y, m, d) + hms(s) + hms(u) + " x"; },
+    [](int y, int m, int d, int s, int u) { return date2(y, m, d) + " " + hms(s) + " " + hms(u) + " x"; },
+};
+
+enum class Formats { Table, Custom, AccessPoints, Far };
 
 void set_up_formats(Formats setup, int16_t first_next) {
     reset_for_logs();
@@ -82,6 +93,11 @@ void set_up_formats(Formats setup, int16_t first_next) {
         run.formats[2] = {0, 27, 36, -1, -1, 0};
         run.formats[3] = {0, 9, -1, 18, -1, 0};  // A again
         run.format_count = 4;
+    } else if (setup == Formats::Far) {
+        run.formats[0] = {0, 60, -1, 86, -1, 0};
+        run.formats[1] = {48, 56, -1, 64, -1, 0};
+        run.formats[2] = {0, 9, -1, 18, -1, 0};
+        run.format_count = 3;
     } else {
         ASSERT_EQ(fill_all_formats(), 0);
     }
@@ -136,7 +152,7 @@ struct ParallelScanTest : ::testing::Test {
     }
 
     void expect_same_both_ways(const std::string& bytes, Formats setup, const std::string& what) {
-        const int16_t firsts = setup == Formats::Custom ? 4 : 9;
+        const int16_t firsts = setup == Formats::Custom ? 4 : setup == Formats::Far ? 3 : 9;
         for (int16_t first = 0; first < firsts; ++first) {
             const Outcome lines = read(bytes, setup, first, 0);
             for (bool wide : {true, false}) {
@@ -215,6 +231,12 @@ TEST_F(ParallelScanTest, SameAsLineByLineWhenEntriesDisagreeOnFields) {
     std::mt19937 rng(11);
     for (double mixed : {0.0, 0.05, 0.5})
         expect_same_both_ways(random_log(rng, custom_layouts, 3000, mixed), Formats::Custom, "custom " + std::to_string(mixed));
+}
+
+TEST_F(ParallelScanTest, SameAsLineByLineWithFieldsFarIntoTheLine) {
+    std::mt19937 rng(31);
+    for (double mixed : {0.0, 0.5})
+        expect_same_both_ways(random_log(rng, far_layouts, 3000, mixed), Formats::Far, "far " + std::to_string(mixed));
 }
 
 TEST_F(ParallelScanTest, SameAsLineByLineWithAccessPoints) {
