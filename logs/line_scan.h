@@ -130,13 +130,14 @@ template <class Blocks = Sse2Blocks>
             in.block = b;
             in.mask = m = Blocks::control(in.buffer + b);
         }
+        // Past the data stand NULs, which stop the scan there as well.
         const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
-        if (s >= in.len || s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;
+        if (s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;
         const unsigned char c = in.buffer[s];
         if (c == '\n') {
             in.pos = s + 1;
         } else if (c == '\r') {
-            if (s + 1 >= in.len || in.buffer[s + 1] != '\n') return false;
+            if (in.buffer[s + 1] != '\n') return false;
             in.pos = s + 2;
         } else if (c == 0 || c == 0x1A) {
             return false;

@@ -239,6 +239,7 @@ template <int32_t N, int32_t Y, class Blocks>
     uint16_t used = c.used;
     int16_t next = c.next;
     int32_t pieces = p.pieces;
+    const bool access_points = fm.access_points;
     CallFields call;
     const char* text;
     size_t len;
@@ -246,7 +247,7 @@ template <int32_t N, int32_t Y, class Blocks>
         pieces = add32(pieces, 1);
         if (len == 1) continue;  // a blank line
         bool other_rates = false;
-        if (fm.access_points) {
+        if (access_points) {
             const int16_t a = find_access_point(text, len);
             if (a < 0) continue;
             p.rates_taken = true;
