@@ -59,6 +59,7 @@ struct PlainLineScan {
 }
 
 struct Sse2Blocks {
+    static constexpr bool wide = false;
     [[gnu::always_inline]] static uint64_t control(const unsigned char* p) { return control_bytes(p); }
     [[gnu::always_inline]] static void digits(const unsigned char* p, uint64_t& low, uint64_t& high) {
         digit_bytes(p, low, high);
@@ -67,6 +68,7 @@ struct Sse2Blocks {
 
 #if defined(__x86_64__)
 struct Avx2Blocks {
+    static constexpr bool wide = true;
     [[gnu::target("avx2")]] static uint64_t control(const unsigned char* p) {
         const __m256i top = _mm256_set1_epi8(0x1F);
         const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));

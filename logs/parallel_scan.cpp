@@ -223,6 +223,23 @@ template <int32_t N, int32_t Y>
         return add_call_units<N, Y>(table, month_count, call);
 }
 
+#if defined(__x86_64__)
+// The first `count` of eight calls waiting, into their months (the other lanes are let be).
+template <int32_t N, int32_t Y>
+[[gnu::target("avx2")]] inline void add_eight(MonthTotals* months, window_units::EightCalls& eight, const int16_t* slots,
+                                              int count) {
+    for (int k = count; k < 8; ++k) eight.s[k] = eight.e[k] = eight.d[k] = 0;
+    window_units::window_parts8<N, Y>(eight);
+    for (int k = 0; k < count; ++k) {
+        MonthTotals& m = months[slots[k]];
+        m.window_secs = add32(m.window_secs, eight.secs[k]);
+        m.call_secs = add32(m.call_secs, eight.d[k]);
+        m.window_units = add32(m.window_units, eight.units[k]);
+        m.full_units = add32(m.full_units, eight.full[k]);
+    }
+}
+#endif
+
 // Once one course is left, which it stays to the part's end: the plain lines of the data
 // read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
 // that is not plain, and after an access point whose rates are not N and Y.
@@ -240,6 +257,11 @@ template <int32_t N, int32_t Y, class Blocks>
     int16_t next = c.next;
     int32_t pieces = p.pieces;
     const bool access_points = fm.access_points;
+    // With AVX2 and the rates known when compiling, calls are split eight at a time.
+    constexpr bool BATCHED = Blocks::wide && N != 0;
+    [[maybe_unused]] window_units::EightCalls eight;
+    [[maybe_unused]] int16_t slots[8];
+    [[maybe_unused]] int waiting = 0;
     CallFields call;
     const char* text;
     size_t len;
@@ -257,6 +279,20 @@ template <int32_t N, int32_t Y, class Blocks>
         }
         if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
             used = static_cast<uint16_t>(used | 1u << next);
+            if constexpr (BATCHED) {
+                if (!other_rates) {
+                    if (call.slot < 0 || call.slot >= month_count) continue;
+                    window_units::call_times(call, eight.s[waiting], eight.e[waiting], eight.d[waiting]);
+                    slots[waiting] = call.slot;
+                    if (call.slot < first_used) first_used = call.slot;
+                    last_slot = call.slot;
+                    if (++waiting == 8) {
+                        add_eight<N, Y>(months, eight, slots, waiting);
+                        waiting = 0;
+                    }
+                    continue;
+                }
+            }
             const bool added = other_rates ? add_call(months, month_count, call, n, y)
                                            : add_at_rates<N, Y>(months, month_count, call, n, y);
             if (added) {
@@ -265,6 +301,9 @@ template <int32_t N, int32_t Y, class Blocks>
             }
         }
         if (other_rates) break;
+    }
+    if constexpr (BATCHED) {
+        if (waiting > 0) add_eight<N, Y>(months, eight, slots, waiting);
     }
     keep_plain_lines(at, p.source, scan);
     tally.first_used = first_used;

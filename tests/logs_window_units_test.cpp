@@ -58,10 +58,37 @@ std::vector<CallFields> calls_to_try() {
     return calls;
 }
 
+#if defined(__x86_64__)
+// Eight calls at a time with AVX2: each lane as add_call splits it.
+template <int32_t N, int32_t Y>
+void expect_same_eight_at_a_time(const std::vector<CallFields>& calls) {
+    window_units::EightCalls eight;
+    for (size_t i = 0; i + 8 <= calls.size(); i += 8) {
+        for (int k = 0; k < 8; ++k) window_units::call_times(calls[i + static_cast<size_t>(k)], eight.s[k], eight.e[k], eight.d[k]);
+        window_units::window_parts8<N, Y>(eight);
+        for (int k = 0; k < 8; ++k) {
+            CallFields c = calls[i + static_cast<size_t>(k)];
+            c.slot = 0;
+            MonthTotals given[1] = {};
+            add_call(given, 1, c, N, Y);
+            ASSERT_TRUE(given[0].window_secs == eight.secs[k] && given[0].call_secs == eight.d[k] &&
+                        given[0].window_units == eight.units[k] && given[0].full_units == eight.full[k])
+                << "N " << N << " start " << c.start << " end " << c.end << " duration " << c.duration;
+        }
+    }
+}
+#endif
+
 TEST(WindowUnits, BothTariffPairsMatchAddCall) {
     const std::vector<CallFields> calls = calls_to_try();
     expect_same_totals<240, 180>(calls);
     expect_same_totals<120, 90>(calls);
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx2")) {
+        expect_same_eight_at_a_time<240, 180>(calls);
+        expect_same_eight_at_a_time<120, 90>(calls);
+    }
+#endif
 }
 
 }  // namespace
