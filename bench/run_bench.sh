@@ -1,6 +1,6 @@
 #!/bin/bash
 # Times whole runs of xub on a large mixed log against `wc -l` on the same file.
-# Usage: bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE] [IDLE_SECONDS]
+# Usage: [ROUNDS=7] bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE] [IDLE_SECONDS]
 # MIXED_SHARE: share of the log's blocks whose lines change layout line by line (0.15).
 # Also times a log of as many lines spanning 30 years on one processor, and measures the idle
 # viewer for IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
@@ -33,9 +33,12 @@ python3 "$here/gen_logs.py" "$log30" "$lines" "$mixed" 30
 cat "$log" "$log30" >/dev/null  # into the page cache for both contenders
 
 now() { date +%s.%N; }
-best_of_3() {
+# The best of ROUNDS runs (7; the environment may set it): on a shared machine the best run is
+# the one least held up by others.
+rounds=${ROUNDS:-7}
+best_of() {
     local best="" t0 t1 t
-    for _ in 1 2 3; do
+    for _ in $(seq "$rounds"); do
         t0=$(now)
         "$@"
         t1=$(now)
@@ -52,20 +55,24 @@ run_xub_on() { (cd "$work" && taskset -c "$1" "$xub" -P0 WTERM.TEL >"$work/out_$
 run_xub30_on() { (cd "$work/y30" && taskset -c "$1" "$xub" -P0 WTERM.TEL >"$work/out30_$2.txt" 2>/dev/null); }
 
 processors=$(nproc)
-t_xub=$(best_of_3 run_xub)
-t_wc=$(best_of_3 run_wc)
+t_xub=$(best_of run_xub)
+t_wc=$(best_of run_wc)
 ratio=$(awk -v x="$t_xub" -v w="$t_wc" 'BEGIN { printf "%.4f", (w > 0 ? x / w : 0) }')
 pinned=""
 if command -v taskset >/dev/null && [ "$processors" -ge 2 ]; then
-    t_two=$(best_of_3 run_xub_on 0,1 two)
-    t_one=$(best_of_3 run_xub_on 0 one)
+    t_two=$(best_of run_xub_on 0,1 two)
+    t_one=$(best_of run_xub_on 0 one)
     cmp -s "$work/out.txt" "$work/out_two.txt" && cmp -s "$work/out.txt" "$work/out_one.txt" || {
         echo "reports differ between thread counts" >&2
         exit 1
     }
-    t_one30=$(best_of_3 run_xub30_on 0 one)
-    pinned=$(awk -v a="$t_two" -v b="$t_one" -v c="$t_one30" -v w="$t_wc" 'BEGIN {
+    t_one30=$(best_of run_xub30_on 0 one)
+    # Processor time of one pinned run: on a shared machine it varies less than the wall time.
+    cpu_one=$( (cd "$work" && /usr/bin/time -f '%U %S' taskset -c 0 "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/cpu.txt"); \
+        tail -1 "$work/cpu.txt")
+    pinned=$(awk -v a="$t_two" -v b="$t_one" -v c="$t_one30" -v w="$t_wc" -v cpu="$cpu_one" -v lines="$lines" 'BEGIN {
         printf "xub, 2 processors: %s s, ratio %.2f (target <= 1.5)\nxub, 1 processor:  %s s, ratio %.2f (target <= 2)\n", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0)
+        split(cpu, u, " "); printf "1 processor, CPU: %.3f s user, %.3f s system (%.1f + %.1f ns a line)\n", u[1], u[2], u[1] * 1e9 / lines, u[2] * 1e9 / lines
         printf "30-year log, 1 processor: %s s, %.2f x the 1-year log (target: within noise of 1)\n", c, (b > 0 ? c / b : 0) }')
 fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
@@ -74,8 +81,8 @@ peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$w
 {
     echo "log lines:        $lines ($size bytes, mixed share $mixed)"
     echo "processors:       $processors"
-    echo "xub -P0 (best/3): ${t_xub} s"
-    echo "wc -l (best/3):   ${t_wc} s"
+    echo "xub -P0 (best/$rounds): ${t_xub} s"
+    echo "wc -l (best/$rounds):   ${t_wc} s"
     printf 'ratio:            %.2f (target <= 1.0)\n' "$ratio"
     [ -n "$pinned" ] && printf '%s\n' "$pinned"
     echo "peak memory:      ${peak_kb} KB (target < 8192 KB)"

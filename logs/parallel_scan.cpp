@@ -16,8 +16,11 @@
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "logs/format_check.h"
+#include "logs/line_scan.h"
 #include "logs/line_source.h"
 #include "logs/log_reader.h"
+#include "logs/settled_check.h"
+#include "logs/window_units.h"
 
 // A large regular file is cut after line feeds into parts, one per thread. Which entry of
 // the format list is tried first on a line depends on the lines before it, so a part after
@@ -36,6 +39,7 @@ constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and the
 
 int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
 int64_t min_part_bytes = DEFAULT_MIN_PART;
+bool wide_blocks = true;
 
 // The same for every part during a scan.
 struct Formats {
@@ -98,7 +102,14 @@ int16_t first_from(uint16_t accepted, int16_t next, int16_t count) {
 
 void count_call(Part& p, const Formats& fm, int16_t t, const CallFields& call, int32_t n, int32_t y) {
     Tally& tally = p.tallies[t];
-    if (!add_call(tally.months.data(), fm.month_count, call, n, y)) return;
+    bool added;
+    if (n == 240 && y == 180)
+        added = add_call_units<240, 180>(tally.months.data(), fm.month_count, call);
+    else if (n == 120 && y == 90)
+        added = add_call_units<120, 90>(tally.months.data(), fm.month_count, call);
+    else
+        added = add_call(tally.months.data(), fm.month_count, call, n, y);
+    if (!added) return;
     if (call.slot < tally.first_used) tally.first_used = call.slot;
     tally.last_slot = call.slot;
 }
@@ -202,22 +213,163 @@ void judge_courses(Part& p, const Formats& fm, const char* text, size_t len, int
     join_courses(p, fm);
 }
 
+// add_call with the unit lengths N and Y known when compiling; N = 0: any, as given.
+template <int32_t N, int32_t Y>
+[[gnu::always_inline]] inline bool add_at_rates(MonthTotals* table, int16_t month_count, const CallFields& call,
+                                                int32_t n, int32_t y) {
+    if constexpr (N == 0)
+        return add_call(table, month_count, call, n, y);
+    else
+        return add_call_units<N, Y>(table, month_count, call);
+}
+
+#if defined(__x86_64__)
+// The first `count` of eight calls waiting, into their months (the other lanes are let be).
+template <int32_t N, int32_t Y>
+[[gnu::target("avx2")]] inline void add_eight(MonthTotals* months, window_units::EightCalls& eight, const int16_t* slots,
+                                              int count) {
+    for (int k = count; k < 8; ++k) eight.s[k] = eight.e[k] = eight.d[k] = 0;
+    window_units::window_parts8<N, Y>(eight);
+    for (int k = 0; k < count; ++k) {
+        MonthTotals& m = months[slots[k]];
+        m.window_secs = add32(m.window_secs, eight.secs[k]);
+        m.call_secs = add32(m.call_secs, eight.d[k]);
+        m.window_units = add32(m.window_units, eight.units[k]);
+        m.full_units = add32(m.full_units, eight.full[k]);
+    }
+}
+#endif
+
+// Once one course is left, which it stays to the part's end: the plain lines of the data
+// read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
+// that is not plain, and after an access point whose rates are not N and Y.
+template <int32_t N, int32_t Y, class Blocks>
+[[gnu::always_inline]] inline void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
+                                                 int32_t& n, int32_t& y) {
+    PlainLines at = plain_lines(p.source, scan);
+    Course& c = p.courses[0];
+    Tally& tally = p.tallies[c.tally];
+    MonthTotals* const months = tally.months.data();
+    const int16_t month_count = fm.month_count;
+    int16_t first_used = tally.first_used;
+    int16_t last_slot = tally.last_slot;
+    uint16_t used = c.used;
+    int16_t next = c.next;
+    int32_t pieces = p.pieces;
+    const bool access_points = fm.access_points;
+    // With AVX2 and the rates known when compiling, calls are split eight at a time.
+    constexpr bool BATCHED = Blocks::wide && N != 0;
+    [[maybe_unused]] window_units::EightCalls eight;
+    [[maybe_unused]] int16_t slots[8];
+    [[maybe_unused]] int waiting = 0;
+    CallFields call;
+    const char* text;
+    size_t len;
+    while (next_plain_line<Blocks>(at, text, len)) {
+        pieces = add32(pieces, 1);
+        if (len == 1) continue;  // a blank line
+        bool other_rates = false;
+        if (access_points) {
+            const int16_t a = find_access_point(text, len);
+            if (a < 0) continue;
+            p.rates_taken = true;
+            n = p.window_unit_secs = run.access_points[a].window_unit_secs;
+            y = p.day_unit_secs = run.access_points[a].day_unit_secs;
+            other_rates = N != 0 && (n != N || y != Y);
+        }
+        if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
+            used = static_cast<uint16_t>(used | 1u << next);
+            if constexpr (BATCHED) {
+                if (!other_rates) {
+                    if (call.slot < 0 || call.slot >= month_count) continue;
+                    window_units::call_times(call, eight.s[waiting], eight.e[waiting], eight.d[waiting]);
+                    slots[waiting] = call.slot;
+                    if (call.slot < first_used) first_used = call.slot;
+                    last_slot = call.slot;
+                    if (++waiting == 8) {
+                        add_eight<N, Y>(months, eight, slots, waiting);
+                        waiting = 0;
+                    }
+                    continue;
+                }
+            }
+            const bool added = other_rates ? add_call(months, month_count, call, n, y)
+                                           : add_at_rates<N, Y>(months, month_count, call, n, y);
+            if (added) {
+                if (call.slot < first_used) first_used = call.slot;
+                last_slot = call.slot;
+            }
+        }
+        if (other_rates) break;
+    }
+    if constexpr (BATCHED) {
+        if (waiting > 0) add_eight<N, Y>(months, eight, slots, waiting);
+    }
+    keep_plain_lines(at, p.source, scan);
+    tally.first_used = first_used;
+    tally.last_slot = last_slot;
+    c.used = used;
+    c.next = next;
+    p.pieces = pieces;
+}
+
+template <int32_t N, int32_t Y>
+[[gnu::noinline]] void settled_lines_sse2(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
+                                          int32_t& n, int32_t& y) {
+    settled_lines<N, Y, Sse2Blocks>(p, fm, settled, scan, n, y);
+}
+
+template <int32_t N, int32_t Y>
+[[gnu::noinline, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm, SettledFormats& settled,
+                                                               PlainLineScan& scan, int32_t& n, int32_t& y) {
+    settled_lines<N, Y, Avx2Blocks>(p, fm, settled, scan, n, y);
+}
+
+template <int32_t N, int32_t Y>
+void settled_lines_on(bool avx2, Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan, int32_t& n,
+                      int32_t& y) {
+    if (avx2)
+        settled_lines_avx2<N, Y>(p, fm, settled, scan, n, y);
+    else
+        settled_lines_sse2<N, Y>(p, fm, settled, scan, n, y);
+}
+
 void scan_lines(Part& p, const Formats& fm) {
     LineSource& src = p.source;
     int32_t n = fm.window_unit_secs;
     int32_t y = fm.day_unit_secs;
     checker_prepare(p.checker);
+    SettledFormats settled;
+    settle_formats(settled, p.checker, fm.count);
     CallFields call;
-    while (source_read_piece(src) != 0) {
-        p.pieces = add32(p.pieces, 1);
-        if (p.line[0] == '\n' || p.line[0] == '\0') continue;
-        const char* text = p.line;
+    PlainLineScan plain;
+    const bool avx2 = wide_blocks && avx2_usable();
+    for (;;) {
+        if (p.course_count == 1) {
+            if (n == 240 && y == 180)
+                settled_lines_on<240, 180>(avx2, p, fm, settled, plain, n, y);
+            else if (n == 120 && y == 90)
+                settled_lines_on<120, 90>(avx2, p, fm, settled, plain, n, y);
+            else
+                settled_lines_on<0, 0>(avx2, p, fm, settled, plain, n, y);
+        }
+        const char* text;
         size_t len;
-        if (p.hint.valid) {
-            text = p.hint.text;
-            len = p.hint.length;
+        if (next_plain_line(src, plain, text, len)) {
+            p.pieces = add32(p.pieces, 1);
+            if (len == 1) continue;  // a blank line
         } else {
-            len = ::strnlen(p.line, sizeof p.line);
+            plain.block = ~size_t{0};  // the buffer may be read anew
+            if (source_read_piece(src) == 0) break;
+            p.pieces = add32(p.pieces, 1);
+            if (p.line[0] == '\n' || p.line[0] == '\0') continue;
+            text = p.line;
+            if (p.hint.valid) {
+                text = p.hint.text;
+                len = p.hint.length;
+            } else {
+                len = ::strnlen(p.line, sizeof p.line);
+            }
         }
         if (fm.access_points) {
             const int16_t a = find_access_point(text, len);
@@ -232,7 +384,7 @@ void scan_lines(Part& p, const Formats& fm) {
         }
         // One course: the line-by-line rotation itself.
         Course& c = p.courses[0];
-        if (find_accepting_entry(p.checker, c.next, fm.count, text, len, call)) {
+        if (settled_accepting_entry(settled, c.next, text, len, call)) {
             c.used = static_cast<uint16_t>(c.used | 1u << c.next);
             count_call(p, fm, c.tally, call, n, y);
         }
@@ -379,6 +531,8 @@ void parallel_scan_limits(int parts, int64_t min_part) {
     part_limit = parts > 0 ? parts : 0;
     min_part_bytes = min_part > 0 ? min_part : DEFAULT_MIN_PART;
 }
+
+void parallel_scan_wide_blocks(bool allowed) { wide_blocks = allowed; }
 
 bool scan_log_file() {
     // Listed lines and the step-by-step display need the lines in their order; a log

@@ -12,3 +12,6 @@ bool scan_log_file();
 // Tests: at most `parts` parts of at least `min_part_bytes` each (the defaults: the
 // processors this program may run on, at most 8, of 1 MiB).
 void parallel_scan_limits(int parts, int64_t min_part_bytes);
+// Tests: whether the lines may be found with AVX2 where the processor has it (the default),
+// or only with SSE2.
+void parallel_scan_wide_blocks(bool allowed);

@@ -74,7 +74,18 @@ const std::vector<Layout> custom_layouts = {
     },
 };
 
-enum class Formats { Table, Custom, AccessPoints };
+// Fields far into the line: D = date 0, start 60, duration 86 (past the digit mask of a line
+// found in place, so checked field by field); E = date 48, start 56, duration 64 (the mask's
+// last bytes); F = date 0, start 9, duration 18.
+const std::vector<Layout> far_layouts = {
+    [](int y, int m, int d, int s, int u) {
+        return date2(y, m, d) + std::string(52, ' ') + hms(s) + std::string(18, '.') + hms(u) + " x";
+    },
+    [](int y, int m, int d, int s, int u) { return std::string(48, '-') + date2(y, m, d) + hms(s) + hms(u) + " x"; },
+    [](int y, int m, int d, int s, int u) { return date2(y, m, d) + " " + hms(s) + " " + hms(u) + " x"; },
+};
+
+enum class Formats { Table, Custom, AccessPoints, Far };
 
 void set_up_formats(Formats setup, int16_t first_next) {
     reset_for_logs();
@@ -84,6 +95,11 @@ void set_up_formats(Formats setup, int16_t first_next) {
         run.formats[2] = {0, 27, 36, -1, -1, 0};
         run.formats[3] = {0, 9, -1, 18, -1, 0};  // A again
         run.format_count = 4;
+    } else if (setup == Formats::Far) {
+        run.formats[0] = {0, 60, -1, 86, -1, 0};
+        run.formats[1] = {48, 56, -1, 64, -1, 0};
+        run.formats[2] = {0, 9, -1, 18, -1, 0};
+        run.format_count = 3;
     } else {
         ASSERT_EQ(fill_all_formats(), 0);
     }
@@ -101,6 +117,7 @@ struct ParallelScanTest : ::testing::Test {
     void TearDown() override {
         close_log_file();
         parallel_scan_limits(0, 0);
+        parallel_scan_wide_blocks(true);
     }
 
     // parts 0: the line-by-line loop of the driver.
@@ -137,12 +154,16 @@ struct ParallelScanTest : ::testing::Test {
     }
 
     void expect_same_both_ways(const std::string& bytes, Formats setup, const std::string& what) {
-        const int16_t firsts = setup == Formats::Custom ? 4 : 9;
+        const int16_t firsts = setup == Formats::Custom ? 4 : setup == Formats::Far ? 3 : 9;
         for (int16_t first = 0; first < firsts; ++first) {
             const Outcome lines = read(bytes, setup, first, 0);
-            for (int parts : {1, 2, 3, 5, 8}) {
-                const Outcome shared = read(bytes, setup, first, parts);
-                EXPECT_TRUE(shared == lines) << what << ", first entry " << first << ", " << parts << " parts";
+            for (bool wide : {true, false}) {
+                parallel_scan_wide_blocks(wide);  // the lines found with AVX2 where there is one, and with SSE2
+                for (int parts : {1, 2, 3, 5, 8}) {
+                    const Outcome shared = read(bytes, setup, first, parts);
+                    EXPECT_TRUE(shared == lines)
+                        << what << ", first entry " << first << ", " << parts << " parts" << (wide ? "" : ", SSE2");
+                }
             }
         }
     }
@@ -212,6 +233,12 @@ TEST_F(ParallelScanTest, SameAsLineByLineWhenEntriesDisagreeOnFields) {
     std::mt19937 rng(11);
     for (double mixed : {0.0, 0.05, 0.5})
         expect_same_both_ways(random_log(rng, custom_layouts, 3000, mixed), Formats::Custom, "custom " + std::to_string(mixed));
+}
+
+TEST_F(ParallelScanTest, SameAsLineByLineWithFieldsFarIntoTheLine) {
+    std::mt19937 rng(31);
+    for (double mixed : {0.0, 0.5})
+        expect_same_both_ways(random_log(rng, far_layouts, 3000, mixed), Formats::Far, "far " + std::to_string(mixed));
 }
 
 TEST_F(ParallelScanTest, SameAsLineByLineWithAccessPoints) {

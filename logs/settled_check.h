@@ -1,0 +1,184 @@
+// The format check of a whole-file scan, where the format list and the month settings stay
+// as they are from the first line to the last: the plans are worked out once, and a line is
+// judged with one test of all its fields' digits. Accepts and rejects exactly the lines that
+// check_format does, with the same fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+
+#include "core/dates.h"
+#include "core/run_state.h"
+#include "logs/format_check.h"
+
+// The month slot of a date field worked out from its digits, as call_month_slot gives it
+// under the month settings of the scan.
+struct SlotRule {
+    int32_t closing_day = 31;
+    int32_t first_month = 0;
+    int32_t last_slot = -1;     // current_month - first_month
+    bool general = false;       // an as-of date is in force: call_month_slot itself decides
+    uint32_t noted = 0;         // the latest date call_month_slot has been shown (by order)
+    uint64_t last_field = 0;    // the date field of the latest line given a slot (0: none)
+    int16_t last_value = -1;
+};
+
+// Lines found in place are judged by a mask of which of their first DIGIT_SPAN bytes are
+// digits (line_scan.h: digit_bytes).
+constexpr size_t DIGIT_SPAN = 72;
+
+struct SettledFormats {
+    FormatPlan plans[MAX_FORMATS];
+    uint8_t kind[MAX_FORMATS] = {};  // the present time fields: start 1, end 2, duration 4
+    // The bytes that must be digits, as bits of the line's first DIGIT_SPAN bytes; an entry
+    // whose fields reach further is checked field by field.
+    uint64_t digits_low[MAX_FORMATS] = {};
+    uint64_t digits_high[MAX_FORMATS] = {};
+    bool by_mask[MAX_FORMATS] = {};
+    int16_t count = 0;
+    SlotRule rule;
+};
+
+// Plans for the first `count` entries, as checker_plan gives them now.
+inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
+    s.count = count;
+    for (int16_t i = 0; i < count; ++i) {
+        s.plans[i] = checker_plan(c, i);
+        s.kind[i] = static_cast<uint8_t>((s.plans[i].has_start ? 1 : 0) | (s.plans[i].has_end ? 2 : 0) |
+                                         (s.plans[i].has_duration ? 4 : 0));
+        const FormatPlan& p = s.plans[i];
+        s.by_mask[i] = p.need <= DIGIT_SPAN;
+        s.digits_low[i] = s.digits_high[i] = 0;
+        if (!s.by_mask[i]) continue;
+        const size_t fields[4] = {p.date, p.has_start ? p.start : p.date, p.has_end ? p.end : p.date,
+                                  p.has_duration ? p.duration : p.date};
+        for (size_t at : fields)
+            for (size_t k : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{6}, size_t{7}}) {
+                const size_t bit = at + k;
+                if (bit < 64)
+                    s.digits_low[i] |= uint64_t{1} << bit;
+                else
+                    s.digits_high[i] |= uint64_t{1} << (bit - 64);
+            }
+    }
+    s.rule.closing_day = run.closing_day;
+    s.rule.first_month = run.first_month;
+    s.rule.last_slot = run.current_month - run.first_month;
+    s.rule.general = run.as_of_date.year != 0;
+    s.rule.noted = 0;
+    s.rule.last_field = 0;
+}
+
+// Slot of the date field at p whose eight bytes `v` hold digits where a date needs them.
+// A date later than any shown before goes through call_month_slot, which notes it.
+inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
+    if (r.general) return call_month_slot(p);
+    const uint64_t t = format_check::field_values(v);
+    const uint32_t yy = static_cast<uint32_t>(t & 0xFF);
+    const uint32_t mm = static_cast<uint32_t>((t >> 24) & 0xFF);
+    const uint32_t dd = static_cast<uint32_t>((t >> 48) & 0xFF);
+    if (mm - 1 >= 12) return -1;
+    const uint32_t years = yy < 80 ? yy + 20 : yy - 80;  // since 1980
+    const int32_t slot = static_cast<int32_t>(years * 12 + mm - 1) + (static_cast<int32_t>(dd) > r.closing_day ? 1 : 0) -
+                         r.first_month;
+    if (slot < 0 || slot > r.last_slot) return -1;
+    const uint32_t order = years << 16 | mm << 8 | dd;
+    if (order > r.noted) {
+        r.noted = order;
+        return call_month_slot(p);
+    }
+    return static_cast<int16_t>(slot);
+}
+
+// The same, the latest line's date answered at once: a log's lines mostly share it.
+[[gnu::always_inline]] inline int16_t settled_slot(SlotRule& r, const char* p, uint64_t v) {
+    if (v == r.last_field) return r.last_value;
+    r.last_field = v;
+    return r.last_value = settled_new_slot(r, p, v);
+}
+
+// check_format with the plan's present time fields known when compiling.
+template <bool START, bool END, bool DURATION>
+[[gnu::always_inline]] inline bool settled_check(const FormatPlan& p, SlotRule& rule, const char* line, size_t text_len,
+                                                 CallFields& out) {
+    using namespace format_check;
+    if (p.need > text_len) return false;
+    const uint64_t dv = load_field(line + p.date);
+    const uint64_t sv = START ? load_field(line + p.start) : 0x3030303030303030ull;
+    const uint64_t ev = END ? load_field(line + p.end) : 0x3030303030303030ull;
+    const uint64_t uv = DURATION ? load_field(line + p.duration) : 0x3030303030303030ull;
+    if ((non_digits(dv) | non_digits(sv) | non_digits(ev) | non_digits(uv)) != 0) return false;
+    const int16_t slot = settled_slot(rule, line + p.date, dv);
+    if (slot < 0) return false;
+    out.slot = slot;
+    out.start = START ? field_seconds(sv) : -1;
+    out.end = END ? field_seconds(ev) : -1;
+    out.duration = DURATION ? field_seconds(uv) : -1;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool settled_check(const SettledFormats& s, int16_t i, SlotRule& rule, const char* line,
+                                                 size_t text_len, CallFields& out) {
+    const FormatPlan& p = s.plans[i];
+    switch (s.kind[i]) {
+    case 0: return settled_check<false, false, false>(p, rule, line, text_len, out);
+    case 1: return settled_check<true, false, false>(p, rule, line, text_len, out);
+    case 2: return settled_check<false, true, false>(p, rule, line, text_len, out);
+    case 3: return settled_check<true, true, false>(p, rule, line, text_len, out);
+    case 4: return settled_check<false, false, true>(p, rule, line, text_len, out);
+    case 5: return settled_check<true, false, true>(p, rule, line, text_len, out);
+    case 6: return settled_check<false, true, true>(p, rule, line, text_len, out);
+    default: return settled_check<true, true, true>(p, rule, line, text_len, out);
+    }
+}
+
+// find_accepting_entry over the settled plans.
+[[gnu::always_inline]] inline bool settled_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
+                                                           size_t text_len, CallFields& out) {
+    if (settled_check(s, next, s.rule, line, text_len, out)) return true;
+    for (int16_t attempt = 1; attempt < s.count; ++attempt) {
+        if (++next >= s.count) next = 0;
+        if (settled_check(s, next, s.rule, line, text_len, out)) return true;
+    }
+    if (++next >= s.count) next = 0;
+    return false;
+}
+
+// settled_accepting_entry for a line found in place, whose first DIGIT_SPAN bytes can be
+// read (the text holds at least 8 bytes, and 64 bytes can be read past the data): one mask
+// of its digits answers every entry's digit test.
+template <class Blocks>
+[[gnu::always_inline]] inline bool masked_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
+                                                          size_t text_len, CallFields& out) {
+    if (settled_check(s, next, s.rule, line, text_len, out)) return true;  // mostly the entry before
+    if (text_len < format_check::FIELD_BYTES) return false;  // shorter than any entry's fields
+    uint64_t low, high;
+    Blocks::digits(reinterpret_cast<const unsigned char*>(line), low, high);
+    int16_t i = next;
+    for (int16_t attempt = 1; attempt < s.count; ++attempt) {
+        if (++i >= s.count) i = 0;
+        if (!s.by_mask[i]) {
+            if (settled_check(s, i, s.rule, line, text_len, out)) {
+                next = i;
+                return true;
+            }
+        } else if (s.plans[i].need <= text_len && (low & s.digits_low[i]) == s.digits_low[i] &&
+                   (high & s.digits_high[i]) == s.digits_high[i]) {
+            const FormatPlan& p = s.plans[i];
+            const int16_t slot = settled_slot(s.rule, line + p.date, format_check::load_field(line + p.date));
+            if (slot >= 0) {
+                using format_check::field_seconds;
+                using format_check::load_field;
+                const uint8_t kind = s.kind[i];
+                out.slot = slot;
+                out.start = kind & 1 ? field_seconds(load_field(line + p.start)) : -1;
+                out.end = kind & 2 ? field_seconds(load_field(line + p.end)) : -1;
+                out.duration = kind & 4 ? field_seconds(load_field(line + p.duration)) : -1;
+                next = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
