@@ -13,23 +13,35 @@ endif()
 target_link_libraries(xub_console PUBLIC Freetype::Freetype PNG::PNG)
 
 # The window: built when SDL2 is found; without it console/pixel_window.cpp is a stub that says so.
+# The built program needs SDL2's library (Debian: libsdl2-2.0-0) only when it opens a window.
 option(XUB_WINDOW "Build the SDL2 window when SDL2 is found" ON)
 if(XUB_WINDOW)
   find_package(SDL2 CONFIG QUIET)
 endif()
 if(XUB_WINDOW AND SDL2_FOUND)
+  # Its headers only: the library is loaded at run time when a window opens.
   if(TARGET SDL2::SDL2)
-    target_link_libraries(xub_console PUBLIC SDL2::SDL2)
+    target_include_directories(xub_console PUBLIC $<TARGET_PROPERTY:SDL2::SDL2,INTERFACE_INCLUDE_DIRECTORIES>)
   else()
     target_include_directories(xub_console PUBLIC ${SDL2_INCLUDE_DIRS})
-    target_link_libraries(xub_console PUBLIC ${SDL2_LIBRARIES})
   endif()
+  target_link_libraries(xub_console PUBLIC ${CMAKE_DL_LIBS})
   target_compile_definitions(xub_console PUBLIC XUB_HAVE_SDL2=1)
   message(STATUS "SDL2 ${SDL2_VERSION} found: the window is built")
 elseif(XUB_WINDOW)
   message(NOTICE "SDL2 not found (Debian: libsdl2-dev): this build has no window.")
 else()
   message(STATUS "XUB_WINDOW is off: this build has no window")
+endif()
+
+# The window tests inject SDL events themselves: the test program links SDL2 (the module then
+# finds it loaded already).
+if(TARGET xub_tests AND XUB_WINDOW AND SDL2_FOUND)
+  if(TARGET SDL2::SDL2)
+    target_link_libraries(xub_tests PRIVATE SDL2::SDL2)
+  else()
+    target_link_libraries(xub_tests PRIVATE ${SDL2_LIBRARIES})
+  endif()
 endif()
 
 # The window module under a virtual X server (its unit tests skip themselves without a display).

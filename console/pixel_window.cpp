@@ -6,12 +6,54 @@
 #if XUB_HAVE_SDL2
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 
 namespace {
+
+// SDL2 is loaded when a window is first opened, not linked: a run without a window does not
+// map SDL and the forty libraries it brings (audio, X11, Wayland, D-Bus ...).
+#define XUB_SDL_FUNCTIONS(X)                                                                        \
+    X(SetHint) X(WasInit) X(InitSubSystem) X(GetError) X(GetDisplayUsableBounds) X(CreateWindow)    \
+    X(DestroyWindow) X(GetWindowSurface) X(FillRect) X(MapRGB) X(GetRGB) X(LockSurface)             \
+    X(UnlockSurface) X(UpdateWindowSurface) X(UpdateWindowSurfaceRects) X(StartTextInput)           \
+    X(StopTextInput) X(GetTicks64) X(WaitEvent) X(WaitEventTimeout) X(PollEvent)
+
+struct SdlLibrary {
+#define XUB_SDL_MEMBER(name) decltype(&::SDL_##name) name = nullptr;
+    XUB_SDL_FUNCTIONS(XUB_SDL_MEMBER)
+#undef XUB_SDL_MEMBER
+    bool loaded = false;
+};
+SdlLibrary sdl;
+
+constexpr const char* SDL_LIBRARY = "libSDL2-2.0.so.0";
+
+bool load_sdl(std::string& error) {
+    if (sdl.loaded) return true;
+    void* lib = dlopen(SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        error = std::string("ウィンドウを開けません (SDL2 のライブラリを読めません: ") + dlerror() +
+                "。Debian: libsdl2-2.0-0)";
+        return false;
+    }
+    SdlLibrary found;
+#define XUB_SDL_LOAD(name)                                                                      \
+    found.name = reinterpret_cast<decltype(found.name)>(dlsym(lib, "SDL_" #name));              \
+    if (!found.name) {                                                                          \
+        error = std::string("ウィンドウを開けません (SDL2 のライブラリに SDL_" #name " がありません)"); \
+        dlclose(lib);                                                                           \
+        return false;                                                                           \
+    }
+    XUB_SDL_FUNCTIONS(XUB_SDL_LOAD)
+#undef XUB_SDL_LOAD
+    found.loaded = true;
+    sdl = found;  // kept loaded for the rest of the run
+    return true;
+}
 
 struct Window {
     SDL_Window* window = nullptr;
@@ -24,14 +66,14 @@ Window win;
 
 // Copies the picture's rectangle into the window's surface, each pixel scale x scale.
 void blit(const RgbImage& image, int x0, int y0, int x1, int y1) {
-    SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+    SDL_Surface* surface = sdl.GetWindowSurface(win.window);
     if (!surface) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.LockSurface(surface);
     const int bpp = surface->format->BytesPerPixel, s = win.scale;
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             const Rgb c = image.at(x, y);
-            const Uint32 value = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+            const Uint32 value = sdl.MapRGB(surface->format, c.r, c.g, c.b);
             for (int dy = 0; dy < s; ++dy) {
                 auto* line = static_cast<uint8_t*>(surface->pixels) + static_cast<long>(y * s + dy) * surface->pitch;
                 for (int dx = 0; dx < s; ++dx) {
@@ -48,7 +90,7 @@ void blit(const RgbImage& image, int x0, int y0, int x1, int y1) {
             }
         }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
 }
 
 void handle_event(const SDL_Event& ev) {
@@ -81,7 +123,7 @@ void handle_event(const SDL_Event& ev) {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_RESTORED ||
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             if (!win.last.rgb.empty()) blit(win.last, 0, 0, PIXEL_WIDTH, PIXEL_HEIGHT);
-            SDL_UpdateWindowSurface(win.window);
+            sdl.UpdateWindowSurface(win.window);
         }
         break;
     default:
@@ -95,12 +137,13 @@ bool window_supported() { return true; }
 
 bool window_open(int scale, std::string& error) {
     if (win.window) return true;
+    if (!load_sdl(error)) return false;
     // The program keeps its own signal handlers (the terminal is given back on SIGTERM).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's surface straight to the display (X11's shared memory): SDL would otherwise
     // put it through OpenGL, which without a graphics card is Mesa's software renderer, whose
     // threads cost more than the drawing itself.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    sdl.SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A desktop's display only: without one SDL would fall back to an invisible window. An
     // SDL_VIDEODRIVER in the environment still chooses for itself.
     std::string drivers;
@@ -110,28 +153,28 @@ bool window_open(int scale, std::string& error) {
         error = "ウィンドウを開けません (ディスプレイがありません: DISPLAY も WAYLAND_DISPLAY もありません)";
         return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("ウィンドウを開けません (ディスプレイがありません: ") + SDL_GetError() + ")";
+    sdl.SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (!sdl.WasInit(SDL_INIT_VIDEO) && sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("ウィンドウを開けません (ディスプレイがありません: ") + sdl.GetError() + ")";
         return false;
     }
     if (scale <= 0) scale = 2;
     SDL_Rect desk;
-    if (SDL_GetDisplayUsableBounds(0, &desk) == 0)
+    if (sdl.GetDisplayUsableBounds(0, &desk) == 0)
         while (scale > 1 && (PIXEL_WIDTH * scale > desk.w || PIXEL_HEIGHT * scale > desk.h)) --scale;
-    win.window = SDL_CreateWindow("XUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PIXEL_WIDTH * scale,
+    win.window = sdl.CreateWindow("XUB", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PIXEL_WIDTH * scale,
                                   PIXEL_HEIGHT * scale, 0);
-    SDL_Surface* surface = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    SDL_Surface* surface = win.window ? sdl.GetWindowSurface(win.window) : nullptr;
     if (!surface || surface->w != PIXEL_WIDTH * scale || surface->h != PIXEL_HEIGHT * scale ||
         surface->format->BytesPerPixel < 2) {
-        error = std::string("ウィンドウを開けません (") + SDL_GetError() + ")";
+        error = std::string("ウィンドウを開けません (") + sdl.GetError() + ")";
         window_close();
         return false;
     }
     win.scale = scale;
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(win.window);
-    SDL_StartTextInput();
+    sdl.FillRect(surface, nullptr, sdl.MapRGB(surface->format, 0, 0, 0));
+    sdl.UpdateWindowSurface(win.window);
+    sdl.StartTextInput();
     return true;
 }
 
@@ -143,8 +186,8 @@ int window_scale() { return win.scale; }
 // on X11 (SDL 2.26).
 void window_close() {
     if (win.window) {
-        SDL_StopTextInput();
-        SDL_DestroyWindow(win.window);
+        sdl.StopTextInput();
+        sdl.DestroyWindow(win.window);
     }
     win = Window{};
 }
@@ -172,25 +215,25 @@ void window_show(const RgbImage& image) {
     }
     blit(image, x0, y0, x1, y1);
     const SDL_Rect rect{x0 * win.scale, y0 * win.scale, (x1 - x0) * win.scale, (y1 - y0) * win.scale};
-    SDL_UpdateWindowSurfaceRects(win.window, &rect, 1);
+    sdl.UpdateWindowSurfaceRects(win.window, &rect, 1);
     win.last = image;
 }
 
 bool window_wait_key(int timeout_ms, DecodedKey& key) {
     if (!win.window) return false;
-    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms < 0 ? 0 : timeout_ms);
+    const Uint64 deadline = sdl.GetTicks64() + static_cast<Uint64>(timeout_ms < 0 ? 0 : timeout_ms);
     SDL_Event ev;
     while (win.keys.empty()) {
         int got;
         if (timeout_ms < 0) {
-            got = SDL_WaitEvent(&ev);
+            got = sdl.WaitEvent(&ev);
         } else {
-            const Uint64 now = SDL_GetTicks64();
+            const Uint64 now = sdl.GetTicks64();
             if (now >= deadline) {
-                got = SDL_PollEvent(&ev);
+                got = sdl.PollEvent(&ev);
                 if (!got) break;
             } else {
-                got = SDL_WaitEventTimeout(&ev, static_cast<int>(deadline - now));
+                got = sdl.WaitEventTimeout(&ev, static_cast<int>(deadline - now));
             }
         }
         if (got) handle_event(ev);
@@ -237,12 +280,12 @@ DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
 }
 
 bool window_read_back(RgbImage& image) {
-    SDL_Surface* surface = win.window ? SDL_GetWindowSurface(win.window) : nullptr;
+    SDL_Surface* surface = win.window ? sdl.GetWindowSurface(win.window) : nullptr;
     if (!surface || win.last.rgb.empty()) return false;
     image.width = PIXEL_WIDTH;
     image.height = PIXEL_HEIGHT;
     image.rgb.resize(static_cast<size_t>(PIXEL_WIDTH) * PIXEL_HEIGHT * 3);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.LockSurface(surface);
     const int bpp = surface->format->BytesPerPixel;
     for (int y = 0; y < PIXEL_HEIGHT; ++y)
         for (int x = 0; x < PIXEL_WIDTH; ++x) {
@@ -253,9 +296,9 @@ bool window_read_back(RgbImage& image) {
             Uint32 value = 0;
             std::memcpy(&value, p, static_cast<size_t>(bpp));
             uint8_t* out = &image.rgb[(static_cast<size_t>(y) * PIXEL_WIDTH + static_cast<size_t>(x)) * 3];
-            SDL_GetRGB(value, surface->format, &out[0], &out[1], &out[2]);
+            sdl.GetRGB(value, surface->format, &out[0], &out[1], &out[2]);
         }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
     return true;
 }
 
