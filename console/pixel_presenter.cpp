@@ -50,9 +50,9 @@ bool before(const timespec& a, const timespec& b) {
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// The row of the status line: the bottom bar, or the add-in layout's last row.
-int message_row() { return run.addin_layout ? 19 : 23; }
-int message_width() { return run.addin_layout ? 63 : SCREEN_COLS; }
+// The message stands on the last row presented on a 24-row terminal: the status bar of the
+// wide layout, and a row the narrow layout leaves empty below its table.
+constexpr int MESSAGE_ROW = 23;
 
 // The cell word of a Shift-JIS character as the text screen stores it (JIS row - 0x20 in the
 // low byte, column in the high byte); half-width characters are their byte.
@@ -66,7 +66,7 @@ uint16_t sjis_cell_word(unsigned lead, unsigned trail) {
 
 // Puts the message over the status line of `m`, padded with blanks and cut at a whole character.
 void lay_message(ConsoleModel& m, const std::string& text) {
-    const int row = message_row(), width = message_width();
+    const int row = MESSAGE_ROW, width = SCREEN_COLS;
     uint16_t* chars = &m.chars[row * SCREEN_COLS];
     uint16_t* attrs = &m.attrs[row * SCREEN_COLS];
     int col = 0;

@@ -1,7 +1,7 @@
 # F12 on the terminal presenter: the screen is written as xub-YYYYMMDD-HHMMSS.png in the current
 # directory, the status line says where for about two seconds and then shows its own text again,
-# the table untouched; the picture is the screen's. Without the fonts the status line says so
-# and the viewer goes on.
+# the table untouched (in the narrow layout too); the picture is the screen's. Without the fonts
+# the status line says so and the viewer goes on.
 set -u
 XUB=$1
 SRC=$2
@@ -38,6 +38,17 @@ for ((i = 0; i < 30; i++)); do [ "$(ls "$WORK"/xub-*.png | wc -l)" -ge 3 ] && br
 T send-keys -t 0 Escape
 wait_exit 0
 
+# The narrow layout: the message stands on the empty row below the table, which stays whole.
+rm -f "$WORK"/xub-*.png
+FAKE_TIME=none start_xub 80 25 -P2 .
+wait_for 23 "今月予想"
+before=$(screen)
+T send-keys -t 0 F12
+wait_for 24 "画面を保存しました: $WORK/xub-"
+d=$(diff <(sed -n 1,23p <<< "$before") <(screen | sed -n 1,23p)) || fail "-P2: the table changed: $d"
+T send-keys -t 0 Escape
+wait_exit 0
+
 # Without the fonts: the reason on the status line, no file, and the viewer goes on.
 rm -f "$WORK"/xub-*.png
 T kill-server 2>/dev/null
@@ -57,4 +68,4 @@ sleep 0.3
 T send-keys -t 0 Escape
 for ((i = 0; i < 50; i++)); do [ -s "$WORK/exit.txt" ] && break; sleep 0.1; done
 [ "$(cat "$WORK/exit.txt" 2>/dev/null)" = 0 ] || fail "the viewer did not end with status 0 after the failed snapshot"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"
