@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int MAX_REPEAT = 999;
+constexpr size_t MAX_STEPS = 100000;  // a list longer than any screen needs is refused, not held
 constexpr long MAX_WAIT_MS = 600000;
 
 struct NamedKey {
@@ -122,6 +124,10 @@ bool parse_key_script(const char* list, std::vector<ScriptStep>& steps, std::str
         if (lower(item).rfind("wait:", 0) == 0) {
             const long ms = parse_duration(item.substr(5));
             if (ms >= 0) {
+                if (steps.size() >= MAX_STEPS) {
+                    error = "too many keys (at most " + std::to_string(MAX_STEPS) + ")";
+                    return false;
+                }
                 ScriptStep wait;
                 wait.wait_ms = static_cast<int>(ms);
                 steps.push_back(wait);
@@ -142,6 +148,10 @@ bool parse_key_script(const char* list, std::vector<ScriptStep>& steps, std::str
             }
             ScriptStep step;
             if (parse_key(key, step)) {
+                if (steps.size() + static_cast<size_t>(repeat) > MAX_STEPS) {
+                    error = "too many keys (at most " + std::to_string(MAX_STEPS) + ")";
+                    return false;
+                }
                 steps.insert(steps.end(), static_cast<size_t>(repeat), step);
                 ok = true;
             }

@@ -66,6 +66,22 @@ TEST(KeyScript, UnknownItemsAreNamed) {
     }
 }
 
+// A list as long as a command line allows could ask for tens of millions of keys; past
+// 100000 it is refused with a reason instead of being held in memory.
+TEST(KeyScript, TooManyKeysAreRefused) {
+    std::string list = "down*999";
+    for (int i = 1; i < 100; ++i) list += ",down*999";
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(parse_key_script(list.c_str(), steps, error)) << error;
+    EXPECT_EQ(steps.size(), 99900u);
+    for (const char* more : {",down*101", ",down*100,wait:1s"}) {
+        const std::string longer = list + more;
+        EXPECT_FALSE(parse_key_script(longer.c_str(), steps, error)) << more;
+        EXPECT_NE(error.find("too many keys (at most 100000)"), std::string::npos) << more << ": " << error;
+    }
+}
+
 // A scripted wait lets real time pass: the viewer's idle read comes back without a key and
 // with the wait over (so the clock is read), and the next key follows the wait.
 TEST(KeyScript, WaitsPassBeforeTheNextKey) {
