@@ -1,12 +1,14 @@
 // add_call for unit lengths known when compiling: the tariff table has two pairs, and with
-// the divisors constant the window split needs no division instruction. The same sums as
-// add_call, step for step.
+// the divisors constant the window split needs no division instruction. The scalar form is
+// add_call's own split (call_split.h) with fixed lengths; the eight-call form below works the
+// same sums out lane by lane.
 #pragma once
 
 #include <cstdint>
 
 #include "core/run_state.h"
 #include "core/wrap.h"
+#include "logs/call_split.h"
 #include "logs/format_check.h"
 
 namespace window_units {
@@ -22,87 +24,25 @@ inline int32_t remainder_of(int32_t a) {
     return a % B;
 }
 
-inline int32_t at_least_zero(int32_t v) { return v < 0 ? 0 : v; }
-
-struct WindowPart {
-    int32_t secs;
-    int32_t units;
+// Unit lengths fixed when compiling: N inside the window, Y outside.
+template <int32_t N, int32_t Y>
+struct FixedUnits {
+    static constexpr int32_t n() { return N; }
+    static constexpr int32_t y() { return Y; }
+    static int32_t ceil_n(int32_t a) { return ceil_div<N>(a); }
+    static int32_t ceil_y(int32_t a) { return ceil_div<Y>(a); }
+    static int32_t rem_n(int32_t a) { return remainder_of<N>(a); }
+    static int32_t rem_y(int32_t a) { return remainder_of<Y>(a); }
 };
 
-// window_part of accounting.cpp with n = N and y = Y.
-template <int32_t N, int32_t Y>
-inline WindowPart window_part(int32_t s, int32_t e) {
-    constexpr int32_t PREVIOUS_WINDOW_START = -3600, MORNING_END = 28800, EVENING_START = 82800,
-                      NEXT_MORNING_END = 115200;
-    if (s <= MORNING_END && e >= EVENING_START) {
-        const int32_t w = add32(sub32(MORNING_END, s), sub32(e, EVENING_START));
-        return {w, ceil_div<N>(w)};
-    }
-    if (s >= MORNING_END && e <= EVENING_START) return {0, 0};
-
-    const bool evening = s > MORNING_END;
-    const int32_t ws = evening ? EVENING_START : PREVIOUS_WINDOW_START;
-    const int32_t we = evening ? NEXT_MORNING_END : MORNING_END;
-    if (s >= ws) {
-        if (e < we) {
-            const int32_t w = sub32(e, s);
-            return {w, ceil_div<N>(w)};
-        }
-        const int32_t w = sub32(we, s);
-        const int32_t r = at_least_zero(sub32(Y, remainder_of<N>(w)));
-        const int32_t t = sub32(e, we);
-        return {w, sub32(add32(ceil_div<N>(w), ceil_div<Y>(sub32(t, r))), ceil_div<Y>(t))};
-    }
-    if (e < we) {
-        const int32_t w = sub32(e, ws);
-        const int32_t r = at_least_zero(sub32(N, remainder_of<Y>(sub32(ws, s))));
-        return {w, ceil_div<N>(sub32(w, r))};
-    }
-    const int32_t before = sub32(ws, s);
-    const int32_t w = sub32(we, ws);
-    const int32_t r = at_least_zero(sub32(N, remainder_of<Y>(before)));
-    const int32_t x = sub32(w, r);
-    const int32_t r2 = at_least_zero(sub32(Y, remainder_of<N>(x)));
-    const int32_t t = sub32(e, we);
-    return {w, sub32(add32(ceil_div<N>(x), ceil_div<Y>(sub32(t, r2))), ceil_div<Y>(t))};
-}
-
-}  // namespace window_units
-
-namespace window_units {
-
-// Start, end and duration of a call, the missing one worked out as add_call does.
-inline void call_times(const CallFields& call, int32_t& s, int32_t& e, int32_t& d) {
-    s = call.start;
-    e = call.end;
-    d = call.duration;
-    if (s == -1) {
-        s = sub32(e, d);
-    } else if (e == -1) {
-        e = add32(s, d);
-    } else if (d == -1) {
-        if (e < s) e = add32(e, 86400);
-        d = sub32(e, s);
-    }
-}
+using call_split::call_times;
 
 }  // namespace window_units
 
 // add_call(table, month_count, call, N, Y).
 template <int32_t N, int32_t Y>
 inline bool add_call_units(MonthTotals* table, int16_t month_count, const CallFields& call) {
-    const int16_t slot = call.slot;
-    if (!table || slot < 0 || slot >= month_count) return false;
-    int32_t s, e, d;
-    window_units::call_times(call, s, e, d);
-    const window_units::WindowPart part = window_units::window_part<N, Y>(s, e);
-    const int32_t full = window_units::ceil_div<N>(d);
-    MonthTotals& m = table[slot];
-    m.window_secs = add32(m.window_secs, part.secs);
-    m.call_secs = add32(m.call_secs, d);
-    m.window_units = add32(m.window_units, part.units);
-    m.full_units = add32(m.full_units, full);
-    return true;
+    return call_split::add_call_with(table, month_count, call, window_units::FixedUnits<N, Y>{});
 }
 
 #if defined(__x86_64__)
@@ -110,8 +50,9 @@ inline bool add_call_units(MonthTotals* table, int16_t month_count, const CallFi
 
 namespace window_units {
 
-// Eight calls at once, for a processor with AVX2 (the caller checks): window_part<N, Y> and
-// ceil_div<N>(d) lane by lane, all cases worked out and picked by masks. The divisions are
+// Eight calls at once, for a processor with AVX2 (the caller checks): call_split::window_part
+// with FixedUnits<N, Y> and ceil_div<N>(d) lane by lane, all cases worked out and picked by
+// masks. The divisions are
 // done in single precision: every value stays below 2^21 in size (the fields are at most
 // 99:59:59), where a correctly rounded quotient of two integers truncates to the exact one.
 struct EightCalls {
@@ -141,8 +82,10 @@ template <int32_t B>
 template <int32_t N, int32_t Y>
 [[gnu::target("avx2")]] inline void window_parts8(EightCalls& c) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i prev_start = _mm256_set1_epi32(-3600), morning_end = _mm256_set1_epi32(28800),
-                  evening_start = _mm256_set1_epi32(82800), next_morning_end = _mm256_set1_epi32(115200);
+    const __m256i prev_start = _mm256_set1_epi32(call_split::PREVIOUS_WINDOW_START),
+                  morning_end = _mm256_set1_epi32(call_split::MORNING_END),
+                  evening_start = _mm256_set1_epi32(call_split::EVENING_START),
+                  next_morning_end = _mm256_set1_epi32(call_split::NEXT_MORNING_END);
     const __m256i s = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.s));
     const __m256i e = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.e));
     const __m256i d = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.d));
