@@ -105,7 +105,7 @@ struct PlainLines {
 };
 
 [[gnu::always_inline]] inline PlainLines plain_lines(const LineSource& in, const PlainLineScan& scan) {
-    return {in.buffer, in.pos, in.len, scan.block, scan.mask};
+    return {in.data, in.pos, in.len, scan.block, scan.mask};
 }
 
 [[gnu::always_inline]] inline void keep_plain_lines(const PlainLines& at, LineSource& in, PlainLineScan& scan) {
@@ -132,9 +132,10 @@ template <class Blocks = Sse2Blocks>
             in.block = b;
             in.mask = m = Blocks::control(in.buffer + b);
         }
-        // Past the data stand NULs, which stop the scan there as well.
+        // The stop byte and the one after it must lie in the data: past it stand NULs, or
+        // in a mapped file the bytes of the next window.
         const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
-        if (s - start >= static_cast<size_t>(LINE_CAPACITY)) return false;
+        if (s - start >= static_cast<size_t>(LINE_CAPACITY) || s + 1 >= in.len) return false;
         const unsigned char c = in.buffer[s];
         if (c == '\n') {
             in.pos = s + 1;

@@ -12,11 +12,37 @@
 
 namespace {
 
+// The next window of the map: true when there is one; false, with the source moved on
+// to pread, when the map is done.
+bool next_window(LineSource& in) {
+    in.data += in.len;
+    in.len = 0;
+    if (log_map_faulted()) {
+        in.ended = true;  // the file was cut short: the scan is to be done again
+        return true;
+    }
+    if (in.base < in.mapped_to) {
+        const int64_t left = in.mapped_to - in.base;
+        in.len = left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
+        if (static_cast<size_t>(in.data - in.released) >= in.release_bytes) {
+            release_log_pages(in.released, in.data);
+            in.released = in.data;
+        }
+        return true;
+    }
+    release_log_pages(in.released, in.data);
+    in.mapped = false;
+    in.data = in.buffer;
+    in.offset = in.base;
+    return false;
+}
+
 bool refill(LineSource& in) {
     in.block = NO_BLOCK;
     if (in.ended || in.fd < 0) return false;
     in.base += static_cast<int64_t>(in.len);
     in.pos = 0;
+    if (in.mapped && next_window(in)) return in.len > 0;
     in.len = 0;
     ssize_t n;
     if (in.positional) {
@@ -56,14 +82,14 @@ bool refill(LineSource& in) {
     size_t b = from & ~size_t{63};
     if (b != in.block) {
         in.block = b;
-        in.mask = stops(in.buffer + b);
+        in.mask = stops(in.data + b);
     }
     uint64_t m = in.mask & (~uint64_t{0} << (from - b));
     while (m == 0) {
         b += 64;
         if (b >= in.len) return in.len;
         in.block = b;
-        in.mask = m = stops(in.buffer + b);
+        in.mask = m = stops(in.data + b);
     }
     return b + static_cast<size_t>(__builtin_ctzll(m));
 }
@@ -74,7 +100,7 @@ size_t read_piece_slowly(LineSource& in) {
     size_t stored = 0;
     while (stored < LINE_CAPACITY) {
         if (in.pos == in.len && !refill(in)) break;
-        const unsigned char c = in.buffer[in.pos++];
+        const unsigned char c = in.data[in.pos++];
         if (c == '\r') continue;
         if (c == CTRL_Z) {
             in.ended = true;
@@ -97,17 +123,17 @@ size_t read_piece_slowly(LineSource& in) {
         const size_t s = next_stop(in, start);
         const size_t n = s - start;  // text bytes before the stop byte
         if (s < in.len && n < LINE_CAPACITY) {
-            const unsigned char c = in.buffer[s];
+            const unsigned char c = in.data[s];
             size_t next = 0;
             if (c == '\n') {
                 next = s + 1;
-            } else if (c == '\r' && s + 1 < in.len && in.buffer[s + 1] == '\n') {
+            } else if (c == '\r' && s + 1 < in.len && in.data[s + 1] == '\n') {
                 next = s + 2;
             }
             if (next != 0) {
                 // Whole blocks: the read buffer has spare bytes past its data, and a piece
                 // of more than 64 bytes gets its last 64 from a second, overlapping copy.
-                const unsigned char* src = in.buffer + start;
+                const unsigned char* src = in.data + start;
                 static_assert(LINE_CAPACITY <= 128);
                 std::memcpy(in.line, src, 64);
                 if (n > 64) std::memcpy(in.line + n - 64, src + n - 64, 64);
@@ -130,6 +156,10 @@ void reset(LineSource& s, int fd, char* line, LineHint* hint) {
     s.offset = 0;
     s.limit = INT64_MAX;
     s.base = 0;
+    s.data = s.buffer;
+    s.mapped = false;
+    s.mapped_to = 0;
+    s.released = nullptr;
     s.pos = 0;
     s.len = 0;
     s.ended = fd < 0;
@@ -158,11 +188,11 @@ size_t source_read_line_bytes(LineSource& in, std::string& out, size_t most) {
         if (in.pos == in.len && !refill(in)) break;
         size_t s = next_stop(in, in.pos);
         if (s - in.pos > most - got) s = in.pos + (most - got);
-        out.append(reinterpret_cast<const char*>(in.buffer + in.pos), s - in.pos);
+        out.append(reinterpret_cast<const char*>(in.data + in.pos), s - in.pos);
         got += s - in.pos;
         in.pos = s;
         if (s == in.len || got == most) continue;
-        const unsigned char c = in.buffer[in.pos++];
+        const unsigned char c = in.data[in.pos++];
         if (c == '\r') continue;
         if (c == 0) {
             out += '\0';
@@ -188,6 +218,23 @@ void source_start_range(LineSource& s, int fd, int64_t from, int64_t limit, char
     s.offset = from;
     s.base = from;
     s.limit = limit;
+}
+
+void source_start_mapped(LineSource& s, int fd, const LogMap& map, int64_t from, int64_t limit, size_t release_bytes,
+                         char* line, LineHint* hint) {
+    source_start_range(s, fd, from, limit, line, hint);
+    const int64_t to = limit < map.size ? limit : map.size;
+    if (from >= to) return;
+    // Windows start on a 64-byte boundary; the bytes before `from` in the first are passed over.
+    s.mapped = true;
+    s.mapped_to = to;
+    s.base = from & ~int64_t{63};
+    s.data = map.data + s.base;
+    s.released = s.data;
+    s.release_bytes = release_bytes;
+    s.pos = static_cast<size_t>(from - s.base);
+    const int64_t left = to - s.base;
+    s.len = left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
 }
 
 size_t source_read_piece(LineSource& s) { return read_piece(s); }

@@ -18,6 +18,7 @@
 #include "logs/format_check.h"
 #include "logs/line_scan.h"
 #include "logs/line_source.h"
+#include "logs/log_map.h"
 #include "logs/log_reader.h"
 #include "logs/settled_check.h"
 #include "logs/window_units.h"
@@ -35,10 +36,14 @@ namespace {
 
 constexpr int MOST_PARTS = 8;
 constexpr int64_t DEFAULT_MIN_PART = int64_t{1} << 20;
+constexpr int64_t DEFAULT_MAP_FROM = int64_t{1} << 20;
+constexpr size_t MAP_RESIDENT_BYTES = size_t{3} << 20;
 constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and their copies during one line
 
 int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
 int64_t min_part_bytes = DEFAULT_MIN_PART;
+int64_t map_from_bytes = DEFAULT_MAP_FROM;  // a regular file of this size or more is mapped; 0: none
+void (*when_mapped)(int fd) = nullptr;
 bool wide_blocks = true;
 
 // The same for every part during a scan.
@@ -224,12 +229,20 @@ template <int32_t N, int32_t Y>
 }
 
 #if defined(__x86_64__)
-// The first `count` of eight calls waiting, into their months (the other lanes are let be).
+// The first `count` of eight calls waiting, into their months (the other lanes are let be):
+// eight of one slot into the sums held, any others into the table at once.
 template <int32_t N, int32_t Y>
-[[gnu::target("avx2")]] inline void add_eight(MonthTotals* months, window_units::EightCalls& eight, const int16_t* slots,
-                                              int count) {
+[[gnu::target("avx2")]] inline void add_eight(MonthTotals* months, window_units::EightCalls& eight,
+                                              window_units::SlotSums& sums, const int16_t* slots, int count) {
     for (int k = count; k < 8; ++k) eight.s[k] = eight.e[k] = eight.d[k] = 0;
     window_units::window_parts8<N, Y>(eight);
+    if (count == 8) {
+        const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slots));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(all, _mm_set1_epi16(slots[0]))) == 0xFFFF) {
+            window_units::add_to_sums(months, sums, eight, slots[0]);
+            return;
+        }
+    }
     for (int k = 0; k < count; ++k) {
         MonthTotals& m = months[slots[k]];
         m.window_secs = add32(m.window_secs, eight.secs[k]);
@@ -260,6 +273,7 @@ template <int32_t N, int32_t Y, class Blocks>
     // With AVX2 and the rates known when compiling, calls are split eight at a time.
     constexpr bool BATCHED = Blocks::wide && N != 0;
     [[maybe_unused]] window_units::EightCalls eight;
+    [[maybe_unused]] window_units::SlotSums sums;
     [[maybe_unused]] int16_t slots[8];
     [[maybe_unused]] int waiting = 0;
     CallFields call;
@@ -287,7 +301,7 @@ template <int32_t N, int32_t Y, class Blocks>
                     if (call.slot < first_used) first_used = call.slot;
                     last_slot = call.slot;
                     if (++waiting == 8) {
-                        add_eight<N, Y>(months, eight, slots, waiting);
+                        add_eight<N, Y>(months, eight, sums, slots, waiting);
                         waiting = 0;
                     }
                     continue;
@@ -303,7 +317,8 @@ template <int32_t N, int32_t Y, class Blocks>
         if (other_rates) break;
     }
     if constexpr (BATCHED) {
-        if (waiting > 0) add_eight<N, Y>(months, eight, slots, waiting);
+        if (waiting > 0) add_eight<N, Y>(months, eight, sums, slots, waiting);
+        window_units::flush_sums(months, sums);
     }
     keep_plain_lines(at, p.source, scan);
     tally.first_used = first_used;
@@ -401,10 +416,20 @@ void scan_part(Part* p, const Formats* fm) noexcept {
     }
 }
 
+// How much of a mapped file a part holds before giving it back: the parts together some
+// MAP_RESIDENT_BYTES. Giving pages back interrupts the other threads' processors, so not
+// too often.
+size_t map_release_bytes(size_t parts) {
+    const size_t share = MAP_RESIDENT_BYTES / (parts < 1 ? 1 : parts);
+    return share < LINE_SOURCE_CHUNK ? LINE_SOURCE_CHUNK : share;
+}
+
 // Sets a part up to be read from its start; `known` is its starting state, or -1 when
 // every state is possible.
-void start_part(Part& p, const Formats& fm, int fd, int16_t known) {
-    if (p.own_position)
+void start_part(Part& p, const Formats& fm, int fd, const LogMap& map, size_t parts, int16_t known) {
+    if (map.data)
+        source_start_mapped(p.source, fd, map, p.from, p.to, map_release_bytes(parts), p.line, &p.hint);
+    else if (p.own_position)
         source_start(p.source, fd, p.line, &p.hint);
     else
         source_start_range(p.source, fd, p.from, p.to, p.line, &p.hint);
@@ -498,11 +523,16 @@ void formats_of_run(Formats& fm, int16_t count) {
     fm.day_unit_secs = run.call_day_unit_secs;
 }
 
-// Adds a finished part into the run, for the state it starts in; the state it ends in.
-int16_t take_part(Part& p, const Formats& fm, int16_t state) {
+// The course a finished part took from the state it starts in.
+const Course& course_from(const Part& p, int16_t state) {
     int i = 0;
     while (i < p.course_count - 1 && !(p.courses[i].starts >> state & 1)) ++i;
-    const Course& c = p.courses[i];
+    return p.courses[i];
+}
+
+// Adds a finished part into the run, for the state it starts in; the state it ends in.
+int16_t take_part(Part& p, const Formats& fm, int16_t state) {
+    const Course& c = course_from(p, state);
     const Tally& t = p.tallies[c.tally];
     for (int16_t m = 0; m < fm.month_count; ++m) {
         MonthTotals& into = run.month_table[m];
@@ -533,6 +563,10 @@ void parallel_scan_limits(int parts, int64_t min_part) {
 }
 
 void parallel_scan_wide_blocks(bool allowed) { wide_blocks = allowed; }
+
+void parallel_scan_when_mapped(void (*hook)(int fd)) { when_mapped = hook; }
+
+void parallel_scan_map_from(int64_t bytes) { map_from_bytes = bytes < 0 ? 0 : bytes == 0 ? DEFAULT_MAP_FROM : bytes; }
 
 bool scan_log_file() {
     // Listed lines and the step-by-step display need the lines in their order; a log
@@ -573,11 +607,14 @@ bool scan_log_file() {
             parts.clear();
             parts.push_back(std::make_unique<Part>());
             parts[0]->own_position = true;
+            parts[0]->to = INT64_MAX;  // when mapped
         }
-        for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, j == 0 ? first_state : -1);
     } catch (const std::bad_alloc&) {
         return false;
     }
+    LogMap map;
+    if (map_from_bytes > 0 && size >= map_from_bytes && map_log(fd, size, map) && when_mapped) when_mapped(fd);
+    for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, map, parts.size(), j == 0 ? first_state : -1);
 
     std::vector<std::thread> threads;
     std::vector<Part*> left;  // parts no thread could be started for
@@ -598,9 +635,21 @@ bool scan_log_file() {
         Part& p = *part;
         if (p.gave_up) {
             // Followed from its known starting state, a part needs no memory beyond its own.
-            start_part(p, fm, fd, state);
+            start_part(p, fm, fd, map, parts.size(), state);
             scan_part(&p, &fm);
         }
+        state = course_from(p, state).next;
+        if (p.cut_short) break;
+    }
+    if (map.data) {
+        // A file cut shorter while it was read is read again line by line, as it is now.
+        const bool cut = log_map_faulted() || ::fstat(fd, &st) != 0 || st.st_size < map.size;
+        unmap_log(map);
+        if (cut) return false;
+    }
+    state = first_state;
+    for (std::unique_ptr<Part>& part : parts) {
+        Part& p = *part;
         state = take_part(p, fm, state);
         if (p.read_failed) fatal_error(FATAL_LOG_READ);
         if (p.cut_short) break;

@@ -64,6 +64,17 @@ struct EightCalls {
     alignas(32) int32_t full[8];   // out: units of the whole call
 };
 
+// Sums, lane by lane, of calls of one month slot not yet added to the table: a run of
+// calls of one month costs four vector additions per eight calls. The totals wrap as the
+// table's do, so the order of the additions does not matter.
+struct SlotSums {
+    alignas(32) int32_t secs[8];
+    alignas(32) int32_t d[8];
+    alignas(32) int32_t units[8];
+    alignas(32) int32_t full[8];
+    int16_t slot = -1;  // -1: none held
+};
+
 template <int32_t B>
 [[gnu::target("avx2")]] inline __m256i quotients8(__m256i a) {
     return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(static_cast<float>(B))));
@@ -117,6 +128,53 @@ template <int32_t N, int32_t Y>
     _mm256_store_si256(reinterpret_cast<__m256i*>(c.secs), _mm256_andnot_si256(day_only, w));
     _mm256_store_si256(reinterpret_cast<__m256i*>(c.units), _mm256_andnot_si256(day_only, units));
     _mm256_store_si256(reinterpret_cast<__m256i*>(c.full), ceil_div8<N>(d));
+}
+
+}  // namespace window_units
+#endif
+
+#if defined(__x86_64__)
+namespace window_units {
+
+[[gnu::target("avx2")]] inline int32_t lane_total(const int32_t* v) {
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+    __m128i t = _mm_add_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4E));
+    t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xB1));
+    return _mm_cvtsi128_si32(t);
+}
+
+// Adds the sums held into their month and lets them go.
+[[gnu::target("avx2")]] inline void flush_sums(MonthTotals* months, SlotSums& sums) {
+    if (sums.slot < 0) return;
+    MonthTotals& m = months[sums.slot];
+    m.window_secs = add32(m.window_secs, lane_total(sums.secs));
+    m.call_secs = add32(m.call_secs, lane_total(sums.d));
+    m.window_units = add32(m.window_units, lane_total(sums.units));
+    m.full_units = add32(m.full_units, lane_total(sums.full));
+    sums.slot = -1;
+}
+
+[[gnu::target("avx2")]] inline void add_to_lanes(int32_t* into, const int32_t* v) {
+    const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(into));
+    const __m256i b = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(into), _mm256_add_epi32(a, b));
+}
+
+// Eight split calls of one slot into the sums, which are first flushed when they hold
+// another slot's.
+[[gnu::target("avx2")]] inline void add_to_sums(MonthTotals* months, SlotSums& sums, const EightCalls& c, int16_t slot) {
+    if (sums.slot != slot) {
+        flush_sums(months, sums);
+        const __m256i zero = _mm256_setzero_si256();
+        for (int32_t* v : {sums.secs, sums.d, sums.units, sums.full})
+            _mm256_store_si256(reinterpret_cast<__m256i*>(v), zero);
+        sums.slot = slot;
+    }
+    add_to_lanes(sums.secs, c.secs);
+    add_to_lanes(sums.d, c.d);
+    add_to_lanes(sums.units, c.units);
+    add_to_lanes(sums.full, c.full);
 }
 
 }  // namespace window_units

@@ -3,7 +3,10 @@
 // line count. Each case is read both ways on random logs built to stress the rotation.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -114,28 +117,37 @@ void set_up_formats(Formats setup, int16_t first_next) {
 
 struct ParallelScanTest : ::testing::Test {
     TempDir dir;
+    bool scanned = false;  // the part scanner took the last log read
     void TearDown() override {
         close_log_file();
         parallel_scan_limits(0, 0);
         parallel_scan_wide_blocks(true);
+        parallel_scan_map_from(0);
+        parallel_scan_when_mapped(nullptr);
     }
 
-    // parts 0: the line-by-line loop of the driver.
-    Outcome read(const std::string& bytes, Formats setup, int16_t first_next, int parts) {
+    // parts 0: the line-by-line loop of the driver; with `may_decline` the loop reads what the
+    // part scanner declines, as the driver does.
+    Outcome read(const std::string& bytes, Formats setup, int16_t first_next, int parts, bool may_decline = false) {
         set_up_formats(setup, first_next);
         set_text(run.log_files[0].path, sizeof run.log_files[0].path, dir.write("P.TEL", bytes));
         run.log_file_count = 1;
         run.explicit_files = 1;
         EXPECT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
-        if (parts == 0) {
+        scanned = false;
+        if (parts != 0) {
+            parallel_scan_limits(parts, 1);
+            scanned = scan_log_file();
+            if (!may_decline) {
+                EXPECT_TRUE(scanned);
+            }
+        }
+        if (!scanned) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
                 if (recognise_record()) account_call();
             }
-        } else {
-            parallel_scan_limits(parts, 1);
-            EXPECT_TRUE(scan_log_file());
         }
         close_log_file();
         Outcome o;
@@ -159,10 +171,13 @@ struct ParallelScanTest : ::testing::Test {
             const Outcome lines = read(bytes, setup, first, 0);
             for (bool wide : {true, false}) {
                 parallel_scan_wide_blocks(wide);  // the lines found with AVX2 where there is one, and with SSE2
-                for (int parts : {1, 2, 3, 5, 8}) {
-                    const Outcome shared = read(bytes, setup, first, parts);
-                    EXPECT_TRUE(shared == lines)
-                        << what << ", first entry " << first << ", " << parts << " parts" << (wide ? "" : ", SSE2");
+                for (bool mapped : {true, false}) {
+                    parallel_scan_map_from(mapped ? 1 : -1);  // the file mapped, or read with pread
+                    for (int parts : {1, 2, 3, 5, 8}) {
+                        const Outcome shared = read(bytes, setup, first, parts);
+                        EXPECT_TRUE(shared == lines) << what << ", first entry " << first << ", " << parts << " parts"
+                                                     << (wide ? "" : ", SSE2") << (mapped ? ", mapped" : "");
+                    }
                 }
             }
         }
@@ -194,6 +209,82 @@ std::string random_log(std::mt19937& rng, const std::vector<Layout>& layouts, in
         out += pct(rng) < 50 ? "\r\n" : "\n";
     }
     return out;
+}
+
+// Runs of one layout and one month, of 1 to 40 lines (dates within a run share the slot):
+// the calls of eight lines in a row often fall in one month, and as often do not.
+std::string month_runs_log(std::mt19937& rng, int lines) {
+    std::uniform_int_distribution<int> secs(0, 86399), dur(0, 5 * 3600), run_length(1, 40);
+    std::string out;
+    for (int done = 0; done < lines;) {
+        const Layout& layout = table_layouts[rng() % table_layouts.size()];
+        const int year = 1995 + static_cast<int>(rng() % 2), month = 1 + static_cast<int>(rng() % 12);
+        for (int n = run_length(rng); n > 0; --n, ++done)
+            out += layout(year, month, 1 + static_cast<int>(rng() % 28), secs(rng), dur(rng)) + (rng() % 4 ? "\r\n" : "\n");
+    }
+    return out;
+}
+
+TEST_F(ParallelScanTest, SameAsLineByLineOnALargeLogInMonthRuns) {
+    // Parts of several windows of a mapped file, lines across the windows' ends.
+    std::mt19937 rng(1980);
+    const std::string log = month_runs_log(rng, 80000);
+    ASSERT_GT(log.size(), size_t{3} << 20);
+    const Outcome lines = read(log, Formats::Table, 0, 0);
+    for (bool wide : {true, false}) {
+        parallel_scan_wide_blocks(wide);
+        for (bool mapped : {true, false}) {
+            parallel_scan_map_from(mapped ? 1 : -1);
+            for (int parts : {1, 3}) {
+                EXPECT_TRUE(read(log, Formats::Table, 0, parts) == lines)
+                    << parts << " parts" << (wide ? "" : ", SSE2") << (mapped ? ", mapped" : "");
+            }
+        }
+    }
+}
+
+// What the test below does to the log once it is mapped: cut it to `cut_to` bytes, or
+// append `appended`.
+std::string changed_path;
+off_t cut_to = -1;
+std::string appended;
+
+void change_mapped_log(int) {
+    if (cut_to >= 0) {
+        ASSERT_EQ(::truncate(changed_path.c_str(), cut_to), 0);
+    } else {
+        std::ofstream(changed_path, std::ios::binary | std::ios::app) << appended;
+    }
+}
+
+TEST_F(ParallelScanTest, ALogChangedWhileMappedIsReadAsItIsNow) {
+    std::mt19937 rng(3);
+    const std::string log = month_runs_log(rng, 40000);
+    changed_path = dir.path + "P.TEL";
+    parallel_scan_map_from(1);
+    // Cut short: the pages gone must not end the program, and the log is read again line by
+    // line. Half of it is gone, or three bytes, which the last page still shows as zeros.
+    for (size_t keep : {log.size() / 2, log.size() - 3}) {
+        const Outcome expected = read(log.substr(0, keep), Formats::Table, 0, 0);
+        for (int parts : {1, 3}) {
+            cut_to = static_cast<off_t>(keep);
+            parallel_scan_when_mapped(change_mapped_log);
+            const Outcome got = read(log, Formats::Table, 0, parts, true);
+            parallel_scan_when_mapped(nullptr);
+            EXPECT_FALSE(scanned) << keep << " bytes kept, " << parts << " parts";
+            EXPECT_TRUE(got == expected) << keep << " bytes kept, " << parts << " parts";
+        }
+    }
+    // Grown: the lines written since it was mapped are read too, as a read to the end reads them.
+    cut_to = -1;
+    appended = month_runs_log(rng, 500);
+    const Outcome expected = read(log + appended, Formats::Table, 0, 0);
+    for (int parts : {1, 3}) {
+        parallel_scan_when_mapped(change_mapped_log);
+        const Outcome got = read(log, Formats::Table, 0, parts);
+        parallel_scan_when_mapped(nullptr);
+        EXPECT_TRUE(got == expected) << parts << " parts";
+    }
 }
 
 TEST_F(ParallelScanTest, SameAsLineByLineOnTableLayouts) {
