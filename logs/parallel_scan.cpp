@@ -335,7 +335,7 @@ template <int32_t N, int32_t Y>
 }
 
 template <int32_t N, int32_t Y>
-[[gnu::noinline, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm, SettledFormats& settled,
+[[gnu::noinline, gnu::flatten, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm, SettledFormats& settled,
                                                                PlainLineScan& scan, int32_t& n, int32_t& y) {
     settled_lines<N, Y, Avx2Blocks>(p, fm, settled, scan, n, y);
 }

@@ -133,6 +133,78 @@ template <bool START, bool END, bool DURATION>
     }
 }
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+namespace settled_fields {
+
+// The four 8-byte fields of a line (date, start, end, duration) in one vector, worked on at
+// once: the digit test of all, and the times' seconds.
+[[gnu::target("avx2")]] inline __m256i gather(uint64_t dv, uint64_t sv, uint64_t ev, uint64_t uv) {
+    return _mm256_set_epi64x(static_cast<long long>(uv), static_cast<long long>(ev), static_cast<long long>(sv),
+                             static_cast<long long>(dv));
+}
+
+// Whether bytes 0, 1, 3, 4, 6 and 7 of every field are digits.
+[[gnu::target("avx2")]] inline bool all_digits(__m256i f) {
+    const __m256i d = _mm256_sub_epi8(f, _mm256_set1_epi8('0'));
+    const uint32_t digit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d)));
+    return (digit & 0xDBDBDBDBu) == 0xDBDBDBDBu;
+}
+
+// For fields of digits: 32-bit element 2k holds field k's hours * 3600 + minutes * 60 + seconds.
+// Byte pairs give hours, ten minutes / 10, minutes' last digit and seconds; then one
+// multiply-add per pair of those.
+[[gnu::target("avx2")]] inline __m256i seconds(__m256i f) {
+    const __m256i d = _mm256_sub_epi8(f, _mm256_set1_epi8('0'));
+    const __m256i parts = _mm256_maddubs_epi16(d, _mm256_set1_epi64x(0x010A00010A00010All));
+    const __m256i halves = _mm256_madd_epi16(parts, _mm256_set1_epi64x(0x0001003C003C0E10ll));
+    return _mm256_add_epi32(halves, _mm256_srli_epi64(halves, 32));
+}
+
+}  // namespace settled_fields
+
+// settled_check for a processor with AVX2 (the caller checks).
+template <bool START, bool END, bool DURATION>
+[[gnu::always_inline, gnu::target("avx2")]] inline bool settled_check_avx2(const FormatPlan& p, SlotRule& rule,
+                                                                           const char* line, size_t text_len,
+                                                                           CallFields& out) {
+    using format_check::load_field;
+    if (p.need > text_len) return false;
+    constexpr uint64_t ZEROS = 0x3030303030303030ull;
+    const uint64_t dv = load_field(line + p.date);
+    const __m256i f = settled_fields::gather(dv, START ? load_field(line + p.start) : ZEROS,
+                                             END ? load_field(line + p.end) : ZEROS,
+                                             DURATION ? load_field(line + p.duration) : ZEROS);
+    if (!settled_fields::all_digits(f)) return false;
+    const int16_t slot = settled_slot(rule, line + p.date, dv);
+    if (slot < 0) return false;
+    const __m256i t = settled_fields::seconds(f);
+    out.slot = slot;
+    out.start = START ? _mm256_extract_epi32(t, 2) : -1;
+    out.end = END ? _mm256_extract_epi32(t, 4) : -1;
+    out.duration = DURATION ? _mm256_extract_epi32(t, 6) : -1;
+    return true;
+}
+
+// (Not forced inline: it is called from code compiled for any processor, and inlined where
+// that code is inlined into a function compiled for AVX2.)
+[[gnu::target("avx2")]] inline bool settled_check_avx2(const SettledFormats& s, int16_t i, SlotRule& rule,
+                                                       const char* line, size_t text_len, CallFields& out) {
+    const FormatPlan& p = s.plans[i];
+    switch (s.kind[i]) {
+    case 0: return settled_check_avx2<false, false, false>(p, rule, line, text_len, out);
+    case 1: return settled_check_avx2<true, false, false>(p, rule, line, text_len, out);
+    case 2: return settled_check_avx2<false, true, false>(p, rule, line, text_len, out);
+    case 3: return settled_check_avx2<true, true, false>(p, rule, line, text_len, out);
+    case 4: return settled_check_avx2<false, false, true>(p, rule, line, text_len, out);
+    case 5: return settled_check_avx2<true, false, true>(p, rule, line, text_len, out);
+    case 6: return settled_check_avx2<false, true, true>(p, rule, line, text_len, out);
+    default: return settled_check_avx2<true, true, true>(p, rule, line, text_len, out);
+    }
+}
+#endif
+
 // find_accepting_entry over the settled plans.
 [[gnu::always_inline]] inline bool settled_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
                                                            size_t text_len, CallFields& out) {
@@ -151,7 +223,14 @@ template <bool START, bool END, bool DURATION>
 template <class Blocks>
 [[gnu::always_inline]] inline bool masked_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
                                                           size_t text_len, CallFields& out) {
-    if (settled_check(s, next, s.rule, line, text_len, out)) return true;  // mostly the entry before
+#if defined(__x86_64__)
+    if constexpr (Blocks::wide) {
+        if (settled_check_avx2(s, next, s.rule, line, text_len, out)) return true;  // mostly the entry before
+    } else
+#endif
+    {
+        if (settled_check(s, next, s.rule, line, text_len, out)) return true;
+    }
     if (text_len < format_check::FIELD_BYTES) return false;  // shorter than any entry's fields
     uint64_t low, high;
     Blocks::digits(reinterpret_cast<const unsigned char*>(line), low, high);

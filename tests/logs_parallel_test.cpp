@@ -332,6 +332,22 @@ TEST_F(ParallelScanTest, SameAsLineByLineWithFieldsFarIntoTheLine) {
         expect_same_both_ways(random_log(rng, far_layouts, 3000, mixed), Formats::Far, "far " + std::to_string(mixed));
 }
 
+TEST_F(ParallelScanTest, SameAsLineByLineWhenFieldBytesAreNearlyDigits) {
+    // Every byte of a line's fields and of what stands between them, in turn, made a byte next
+    // to the digits or far from them: each entry must accept and reject such lines alike.
+    std::string log;
+    for (size_t layout = 0; layout < table_layouts.size(); ++layout) {
+        const std::string line = table_layouts[layout](1996, 5, 20, 79000 + static_cast<int>(layout) * 997, 9000);
+        for (size_t at = 0; at < line.size(); ++at)
+            for (char c : {'/', ':', '0', '9', ' ', 'a', '\x80', '\xff'}) {
+                std::string changed = line;
+                changed[at] = c;
+                log += changed + "\r\n" + line + "\n";
+            }
+    }
+    expect_same_both_ways(log, Formats::Table, "nearly digits");
+}
+
 TEST_F(ParallelScanTest, SameAsLineByLineWithAccessPoints) {
     std::mt19937 rng(23);
     expect_same_both_ways(random_log(rng, table_layouts, 3000, 0.3), Formats::AccessPoints, "access points");
