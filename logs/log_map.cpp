@@ -44,10 +44,12 @@ bool map_log(int fd, int64_t size, LogMap& m) {
     if (size <= 0 || static_cast<uint64_t>(size) > SIZE_MAX / 4) return false;
     const size_t bytes = static_cast<size_t>(size);
     const size_t span = page_floor(bytes + page_size - 1) + page_size;
-    // Zeros first, then the file over them: what stands after the file's last page stays zeros.
-    void* area = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    // The file, one page longer than it is, and that page made zeros. (Mapped the other way
+    // round, the file over a mapping of zeros, its pages would not be given back.)
+    void* area = ::mmap(nullptr, span, PROT_READ, MAP_PRIVATE, fd, 0);
     if (area == MAP_FAILED) return false;
-    if (::mmap(area, bytes, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
+    void* last = static_cast<unsigned char*>(area) + span - page_size;
+    if (::mmap(last, page_size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED) {
         ::munmap(area, span);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -37,7 +38,10 @@ namespace {
 constexpr int MOST_PARTS = 8;
 constexpr int64_t DEFAULT_MIN_PART = int64_t{1} << 20;
 constexpr int64_t DEFAULT_MAP_FROM = int64_t{1} << 20;
-constexpr size_t MAP_RESIDENT_BYTES = size_t{3} << 20;
+constexpr size_t MAP_RESIDENT_BYTES = size_t{1} << 20;
+// With more parts than this a file is read with pread: each part then holds a window of the
+// map at the least, and the copy that mapping saves is shared out among many processors.
+constexpr size_t MAP_MOST_PARTS = 4;
 constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and their copies during one line
 
 int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
@@ -256,6 +260,10 @@ template <int32_t N, int32_t Y>
 // Once one course is left, which it stays to the part's end: the plain lines of the data
 // read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
 // that is not plain, and after an access point whose rates are not N and Y.
+#if defined(XUB_SCAN_STAGE)
+std::atomic<uint64_t> scan_stage_kept{0};
+#endif
+
 template <int32_t N, int32_t Y, class Blocks>
 [[gnu::always_inline]] inline void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
                                                  int32_t& n, int32_t& y) {
@@ -279,9 +287,18 @@ template <int32_t N, int32_t Y, class Blocks>
     CallFields call;
     const char* text;
     size_t len;
+#if defined(XUB_SCAN_STAGE)
+    // Benchmarks only (bench/run_bench.sh): stage 1 stops after finding each line, stage 2
+    // after checking it; what they would have counted is kept where it cannot be dropped.
+    uint64_t kept = 0;
+#endif
     while (next_plain_line<Blocks>(at, text, len)) {
         pieces = add32(pieces, 1);
         if (len == 1) continue;  // a blank line
+#if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 1
+        kept += len;
+        continue;
+#endif
         bool other_rates = false;
         if (access_points) {
             const int16_t a = find_access_point(text, len);
@@ -293,6 +310,10 @@ template <int32_t N, int32_t Y, class Blocks>
         }
         if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
             used = static_cast<uint16_t>(used | 1u << next);
+#if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 2
+            kept += static_cast<uint64_t>(call.slot + call.start + call.end + call.duration);
+            continue;
+#endif
             if constexpr (BATCHED) {
                 if (!other_rates) {
                     if (call.slot < 0 || call.slot >= month_count) continue;
@@ -320,6 +341,9 @@ template <int32_t N, int32_t Y, class Blocks>
         if (waiting > 0) add_eight<N, Y>(months, eight, sums, slots, waiting);
         window_units::flush_sums(months, sums);
     }
+#if defined(XUB_SCAN_STAGE)
+    scan_stage_kept.fetch_add(kept, std::memory_order_relaxed);
+#endif
     keep_plain_lines(at, p.source, scan);
     tally.first_used = first_used;
     tally.last_slot = last_slot;
@@ -452,6 +476,10 @@ void start_part(Part& p, const Formats& fm, int fd, const LogMap& map, size_t pa
     }
     join_courses(p, fm);
 }
+
+// A part with its read buffer left as it is: a mapped file never touches it, so it takes no
+// memory (make_unique would clear all of it).
+std::unique_ptr<Part> new_part() { return std::unique_ptr<Part>(new Part); }
 
 int usable_processors() {
     cpu_set_t set;
@@ -597,7 +625,7 @@ bool scan_log_file() {
             for (int j = 0; j < wanted; ++j) {
                 const int64_t from = bounds[static_cast<size_t>(j)], to = bounds[static_cast<size_t>(j) + 1];
                 if (from >= to) continue;
-                parts.push_back(std::make_unique<Part>());
+                parts.push_back(new_part());
                 parts.back()->from = from;
                 parts.back()->to = to;
             }
@@ -605,7 +633,7 @@ bool scan_log_file() {
         if (parts.size() < 2) {
             // One part, read from the file's own position; a read error there is fatal at once.
             parts.clear();
-            parts.push_back(std::make_unique<Part>());
+            parts.push_back(new_part());
             parts[0]->own_position = true;
             parts[0]->to = INT64_MAX;  // when mapped
         }
@@ -613,7 +641,9 @@ bool scan_log_file() {
         return false;
     }
     LogMap map;
-    if (map_from_bytes > 0 && size >= map_from_bytes && map_log(fd, size, map) && when_mapped) when_mapped(fd);
+    if (map_from_bytes > 0 && size >= map_from_bytes && parts.size() <= MAP_MOST_PARTS && map_log(fd, size, map) &&
+        when_mapped)
+        when_mapped(fd);
     for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, map, parts.size(), j == 0 ? first_state : -1);
 
     std::vector<std::thread> threads;
