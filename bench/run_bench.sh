@@ -2,8 +2,9 @@
 # Times whole runs of xub on a large mixed log against `wc -l` on the same file.
 # Usage: [ROUNDS=7] bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE] [IDLE_SECONDS]
 # MIXED_SHARE: share of the log's blocks whose lines change layout line by line (0.15).
-# Also times a log of as many lines spanning 30 years on one processor, and measures the idle
-# viewer for IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
+# Also times a log of as many lines spanning 30 years on one processor, the floors of the
+# reading on one processor (FLOORS=0 leaves them out), and measures the idle viewer for
+# IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -75,6 +76,24 @@ if command -v taskset >/dev/null && [ "$processors" -ge 2 ]; then
         split(cpu, u, " "); printf "1 processor, CPU: %.3f s user, %.3f s system (%.1f + %.1f ns a line)\n", u[1], u[2], u[1] * 1e9 / lines, u[2] * 1e9 / lines
         printf "30-year log, 1 processor: %s s, %.2f x the 1-year log (target: within noise of 1)\n", c, (b > 0 ? c / b : 0) }')
 fi
+# Floors on one processor: the same program built to stop the settled loop after finding each
+# line (stage 1), or after checking it (stage 2), timed like the whole.
+floors=""
+if [ -n "$pinned" ] && [ "${FLOORS:-1}" != 0 ]; then
+    for stage in 1 2; do
+        sb="$src/build-bench-stage$stage"
+        if [ ! -f "$sb/CMakeCache.txt" ]; then
+            cmake -S "$src" -B "$sb" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+                -DCMAKE_CXX_FLAGS="-DXUB_SCAN_STAGE=$stage" >/dev/null
+        fi
+        make -C "$sb" -j4 xub >/dev/null
+    done
+    run_stage_on() { (cd "$work" && taskset -c "$1" "$src/build-bench-stage$2/xub" -P0 WTERM.TEL >/dev/null 2>&1); }
+    t_find=$(best_of run_stage_on 0 1)
+    t_check=$(best_of run_stage_on 0 2)
+    floors=$(awk -v a="$t_find" -v b="$t_check" -v w="$t_wc" 'BEGIN {
+        printf "floor, 1 processor: finding the lines %s s, ratio %.2f; finding and checking them %s s, ratio %.2f", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0) }')
+fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 
@@ -85,6 +104,7 @@ peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$w
     echo "wc -l (best/$rounds):   ${t_wc} s"
     printf 'ratio:            %.2f (target <= 1.0)\n' "$ratio"
     [ -n "$pinned" ] && printf '%s\n' "$pinned"
+    [ -n "$floors" ] && printf '%s\n' "$floors"
     echo "peak memory:      ${peak_kb} KB (target < 8192 KB)"
     echo "report lines:     $(wc -l <"$work/out.txt")"
 } | tee "$result"
