@@ -38,6 +38,12 @@ struct SettledFormats {
     bool by_mask[MAX_FORMATS] = {};
     int16_t count = 0;
     SlotRule rule;
+    // The digit test of every entry at once, four at a time: an entry past `count` never
+    // passes, one checked field by field always does.
+    static constexpr int TEST_LANES = (MAX_FORMATS + 3) / 4 * 4;
+    alignas(32) uint64_t test_low[TEST_LANES] = {};
+    alignas(32) uint64_t test_high[TEST_LANES] = {};
+    alignas(32) int64_t test_need[TEST_LANES] = {};
 };
 
 // Plans for the first `count` entries, as checker_plan gives them now.
@@ -61,6 +67,13 @@ inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
                 else
                     s.digits_high[i] |= uint64_t{1} << (bit - 64);
             }
+    }
+    for (int k = 0; k < SettledFormats::TEST_LANES; ++k) {
+        const bool in_use = k < count;
+        const bool masked = in_use && s.by_mask[k];
+        s.test_low[k] = masked ? s.digits_low[k] : 0;
+        s.test_high[k] = masked ? s.digits_high[k] : 0;
+        s.test_need[k] = masked ? static_cast<int64_t>(s.plans[k].need) : in_use ? 0 : INT64_MAX;
     }
     s.rule.closing_day = run.closing_day;
     s.rule.first_month = run.first_month;
@@ -217,6 +230,44 @@ template <bool START, bool END, bool DURATION>
     return false;
 }
 
+// Entry i on a line whose digits it has found where its fields need them: true with `out`
+// set when the date has a slot.
+inline bool masked_fields(SettledFormats& s, int16_t i, const char* line, CallFields& out) {
+    using format_check::field_seconds;
+    using format_check::load_field;
+    const FormatPlan& p = s.plans[i];
+    const int16_t slot = settled_slot(s.rule, line + p.date, load_field(line + p.date));
+    if (slot < 0) return false;
+    const uint8_t kind = s.kind[i];
+    out.slot = slot;
+    out.start = kind & 1 ? field_seconds(load_field(line + p.start)) : -1;
+    out.end = kind & 2 ? field_seconds(load_field(line + p.end)) : -1;
+    out.duration = kind & 4 ? field_seconds(load_field(line + p.duration)) : -1;
+    return true;
+}
+
+#if defined(__x86_64__)
+// The entries whose digit test a line of text_len bytes with the digit masks low and high
+// passes, as bits (with AVX2; the caller checks).
+[[gnu::target("avx2")]] inline uint32_t other_entries_passing(const SettledFormats& s, uint64_t low, uint64_t high,
+                                                              size_t text_len) {
+    const __m256i l = _mm256_set1_epi64x(static_cast<long long>(low));
+    const __m256i h = _mm256_set1_epi64x(static_cast<long long>(high));
+    const __m256i n = _mm256_set1_epi64x(static_cast<long long>(text_len));
+    uint32_t passing = 0;
+    for (int k = 0; k < SettledFormats::TEST_LANES; k += 4) {
+        const __m256i dl = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.test_low + k));
+        const __m256i dh = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.test_high + k));
+        const __m256i need = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.test_need + k));
+        const __m256i digits = _mm256_and_si256(_mm256_cmpeq_epi64(_mm256_and_si256(l, dl), dl),
+                                                _mm256_cmpeq_epi64(_mm256_and_si256(h, dh), dh));
+        const __m256i fits = _mm256_andnot_si256(_mm256_cmpgt_epi64(need, n), digits);
+        passing |= static_cast<uint32_t>(_mm256_movemask_pd(_mm256_castsi256_pd(fits))) << k;
+    }
+    return passing;
+}
+#endif
+
 // settled_accepting_entry for a line found in place, whose first DIGIT_SPAN bytes can be
 // read (the text holds at least 8 bytes, and 64 bytes can be read past the data): one mask
 // of its digits answers every entry's digit test.
@@ -234,6 +285,25 @@ template <class Blocks>
     if (text_len < format_check::FIELD_BYTES) return false;  // shorter than any entry's fields
     uint64_t low, high;
     Blocks::digits(reinterpret_cast<const unsigned char*>(line), low, high);
+#if defined(__x86_64__)
+    if constexpr (Blocks::wide) {
+        // The entries whose digit test the line passes, found at once, tried in the rotation's
+        // order from the one after `next`.
+        uint32_t passing = other_entries_passing(s, low, high, text_len) & ~(1u << next);
+        const int16_t from = static_cast<int16_t>(next + 1 == s.count ? 0 : next + 1);
+        const uint32_t all = (1u << s.count) - 1;
+        while (passing != 0) {
+            const uint32_t rotated = ((passing >> from) | (passing << (s.count - from))) & all;
+            const int16_t i = static_cast<int16_t>((from + __builtin_ctz(rotated)) % s.count);
+            passing &= ~(1u << i);
+            if (!s.by_mask[i] ? settled_check(s, i, s.rule, line, text_len, out) : masked_fields(s, i, line, out)) {
+                next = i;
+                return true;
+            }
+        }
+        return false;
+    }
+#endif
     int16_t i = next;
     for (int16_t attempt = 1; attempt < s.count; ++attempt) {
         if (++i >= s.count) i = 0;
@@ -243,20 +313,9 @@ template <class Blocks>
                 return true;
             }
         } else if (s.plans[i].need <= text_len && (low & s.digits_low[i]) == s.digits_low[i] &&
-                   (high & s.digits_high[i]) == s.digits_high[i]) {
-            const FormatPlan& p = s.plans[i];
-            const int16_t slot = settled_slot(s.rule, line + p.date, format_check::load_field(line + p.date));
-            if (slot >= 0) {
-                using format_check::field_seconds;
-                using format_check::load_field;
-                const uint8_t kind = s.kind[i];
-                out.slot = slot;
-                out.start = kind & 1 ? field_seconds(load_field(line + p.start)) : -1;
-                out.end = kind & 2 ? field_seconds(load_field(line + p.end)) : -1;
-                out.duration = kind & 4 ? field_seconds(load_field(line + p.duration)) : -1;
-                next = i;
-                return true;
-            }
+                   (high & s.digits_high[i]) == s.digits_high[i] && masked_fields(s, i, line, out)) {
+            next = i;
+            return true;
         }
     }
     return false;
