@@ -160,6 +160,7 @@ void reset(LineSource& s, int fd, char* line, LineHint* hint) {
     s.mapped = false;
     s.mapped_to = 0;
     s.released = nullptr;
+    s.release_bytes = 0;
     s.pos = 0;
     s.len = 0;
     s.ended = fd < 0;

@@ -257,13 +257,13 @@ template <int32_t N, int32_t Y>
 }
 #endif
 
-// Once one course is left, which it stays to the part's end: the plain lines of the data
-// read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
-// that is not plain, and after an access point whose rates are not N and Y.
 #if defined(XUB_SCAN_STAGE)
 std::atomic<uint64_t> scan_stage_kept{0};
 #endif
 
+// Once one course is left, which it stays to the part's end: the plain lines of the data
+// read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
+// that is not plain, and after an access point whose rates are not N and Y.
 template <int32_t N, int32_t Y, class Blocks>
 [[gnu::always_inline]] inline void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
                                                  int32_t& n, int32_t& y) {
@@ -359,8 +359,9 @@ template <int32_t N, int32_t Y>
 }
 
 template <int32_t N, int32_t Y>
-[[gnu::noinline, gnu::flatten, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm, SettledFormats& settled,
-                                                               PlainLineScan& scan, int32_t& n, int32_t& y) {
+[[gnu::noinline, gnu::flatten, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm,
+                                                                             SettledFormats& settled, PlainLineScan& scan,
+                                                                             int32_t& n, int32_t& y) {
     settled_lines<N, Y, Avx2Blocks>(p, fm, settled, scan, n, y);
 }
 
@@ -644,7 +645,13 @@ bool scan_log_file() {
     if (map_from_bytes > 0 && size >= map_from_bytes && parts.size() <= MAP_MOST_PARTS && map_log(fd, size, map) &&
         when_mapped)
         when_mapped(fd);
-    for (size_t j = 0; j < parts.size(); ++j) start_part(*parts[j], fm, fd, map, parts.size(), j == 0 ? first_state : -1);
+    try {
+        for (size_t j = 0; j < parts.size(); ++j)
+            start_part(*parts[j], fm, fd, map, parts.size(), j == 0 ? first_state : -1);
+    } catch (const std::bad_alloc&) {
+        unmap_log(map);
+        return false;
+    }
 
     std::vector<std::thread> threads;
     std::vector<Part*> left;  // parts no thread could be started for

@@ -161,13 +161,14 @@ namespace settled_fields {
 // Whether bytes 0, 1, 3, 4, 6 and 7 of every field are digits.
 [[gnu::target("avx2")]] inline bool all_digits(__m256i f) {
     const __m256i d = _mm256_sub_epi8(f, _mm256_set1_epi8('0'));
-    const uint32_t digit = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d)));
+    const __m256i digits = _mm256_cmpeq_epi8(_mm256_min_epu8(d, _mm256_set1_epi8(9)), d);
+    const uint32_t digit = static_cast<uint32_t>(_mm256_movemask_epi8(digits));
     return (digit & 0xDBDBDBDBu) == 0xDBDBDBDBu;
 }
 
 // For fields of digits: 32-bit element 2k holds field k's hours * 3600 + minutes * 60 + seconds.
-// Byte pairs give hours, ten minutes / 10, minutes' last digit and seconds; then one
-// multiply-add per pair of those.
+// Byte pairs give the hours, ten times the minutes' first digit, the minutes' last digit and
+// the seconds; one multiply-add of those in pairs, and the two halves added.
 [[gnu::target("avx2")]] inline __m256i seconds(__m256i f) {
     const __m256i d = _mm256_sub_epi8(f, _mm256_set1_epi8('0'));
     const __m256i parts = _mm256_maddubs_epi16(d, _mm256_set1_epi64x(0x010A00010A00010All));
@@ -200,8 +201,9 @@ template <bool START, bool END, bool DURATION>
     return true;
 }
 
-// (Not forced inline: it is called from code compiled for any processor, and inlined where
-// that code is inlined into a function compiled for AVX2.)
+// settled_check_avx2 by the entry's present time fields. Not forced inline: it is called
+// from code compiled for any processor, and inlined where that code is inlined into a
+// function compiled for AVX2 and everything it calls (gnu::flatten).
 [[gnu::target("avx2")]] inline bool settled_check_avx2(const SettledFormats& s, int16_t i, SlotRule& rule,
                                                        const char* line, size_t text_len, CallFields& out) {
     const FormatPlan& p = s.plans[i];
