@@ -264,7 +264,7 @@ std::atomic<uint64_t> scan_stage_kept{0};
 // Once one course is left, which it stays to the part's end: the plain lines of the data
 // read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
 // that is not plain, and after an access point whose rates are not N and Y.
-template <int32_t N, int32_t Y, class Blocks>
+template <int32_t N, int32_t Y, bool POINTS, class Blocks>
 [[gnu::always_inline]] inline void settled_lines(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
                                                  int32_t& n, int32_t& y) {
     PlainLines at = plain_lines(p.source, scan);
@@ -276,8 +276,8 @@ template <int32_t N, int32_t Y, class Blocks>
     int16_t last_slot = tally.last_slot;
     uint16_t used = c.used;
     int16_t next = c.next;
+    uint16_t next_bit = static_cast<uint16_t>(1u << next);
     int32_t pieces = p.pieces;
-    const bool access_points = fm.access_points;
     // With AVX2 and the rates known when compiling, calls are split eight at a time.
     constexpr bool BATCHED = Blocks::wide && N != 0;
     [[maybe_unused]] window_units::EightCalls eight;
@@ -299,8 +299,8 @@ template <int32_t N, int32_t Y, class Blocks>
         kept += len;
         continue;
 #endif
-        bool other_rates = false;
-        if (access_points) {
+        [[maybe_unused]] bool other_rates = false;
+        if constexpr (POINTS) {
             const int16_t a = find_access_point(text, len);
             if (a < 0) continue;
             p.rates_taken = true;
@@ -308,14 +308,16 @@ template <int32_t N, int32_t Y, class Blocks>
             y = p.day_unit_secs = run.access_points[a].day_unit_secs;
             other_rates = N != 0 && (n != N || y != Y);
         }
+        const int16_t before = next;
         if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
-            used = static_cast<uint16_t>(used | 1u << next);
+            if (next != before) next_bit = static_cast<uint16_t>(1u << next);
+            used |= next_bit;
 #if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 2
             kept += static_cast<uint64_t>(call.slot + call.start + call.end + call.duration);
             continue;
 #endif
             if constexpr (BATCHED) {
-                if (!other_rates) {
+                if (!POINTS || !other_rates) {
                     if (call.slot < 0 || call.slot >= month_count) continue;
                     window_units::call_times(call, eight.s[waiting], eight.e[waiting], eight.d[waiting]);
                     slots[waiting] = call.slot;
@@ -328,14 +330,14 @@ template <int32_t N, int32_t Y, class Blocks>
                     continue;
                 }
             }
-            const bool added = other_rates ? add_call(months, month_count, call, n, y)
-                                           : add_at_rates<N, Y>(months, month_count, call, n, y);
+            const bool added = POINTS && other_rates ? add_call(months, month_count, call, n, y)
+                                                     : add_at_rates<N, Y>(months, month_count, call, n, y);
             if (added) {
                 if (call.slot < first_used) first_used = call.slot;
                 last_slot = call.slot;
             }
         }
-        if (other_rates) break;
+        if (POINTS && other_rates) break;
     }
     if constexpr (BATCHED) {
         if (waiting > 0) add_eight<N, Y>(months, eight, sums, slots, waiting);
@@ -352,26 +354,34 @@ template <int32_t N, int32_t Y, class Blocks>
     p.pieces = pieces;
 }
 
-template <int32_t N, int32_t Y>
+template <int32_t N, int32_t Y, bool POINTS>
 [[gnu::noinline]] void settled_lines_sse2(Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan,
                                           int32_t& n, int32_t& y) {
-    settled_lines<N, Y, Sse2Blocks>(p, fm, settled, scan, n, y);
+    settled_lines<N, Y, POINTS, Sse2Blocks>(p, fm, settled, scan, n, y);
 }
 
-template <int32_t N, int32_t Y>
+template <int32_t N, int32_t Y, bool POINTS>
 [[gnu::noinline, gnu::flatten, gnu::target("avx2")]] void settled_lines_avx2(Part& p, const Formats& fm,
                                                                              SettledFormats& settled, PlainLineScan& scan,
                                                                              int32_t& n, int32_t& y) {
-    settled_lines<N, Y, Avx2Blocks>(p, fm, settled, scan, n, y);
+    settled_lines<N, Y, POINTS, Avx2Blocks>(p, fm, settled, scan, n, y);
 }
 
+// The settled loop for the rates N and Y (0: any), with or without access points to look for.
 template <int32_t N, int32_t Y>
 void settled_lines_on(bool avx2, Part& p, const Formats& fm, SettledFormats& settled, PlainLineScan& scan, int32_t& n,
                       int32_t& y) {
-    if (avx2)
-        settled_lines_avx2<N, Y>(p, fm, settled, scan, n, y);
-    else
-        settled_lines_sse2<N, Y>(p, fm, settled, scan, n, y);
+    if (avx2) {
+        if (fm.access_points)
+            settled_lines_avx2<N, Y, true>(p, fm, settled, scan, n, y);
+        else
+            settled_lines_avx2<N, Y, false>(p, fm, settled, scan, n, y);
+    } else {
+        if (fm.access_points)
+            settled_lines_sse2<N, Y, true>(p, fm, settled, scan, n, y);
+        else
+            settled_lines_sse2<N, Y, false>(p, fm, settled, scan, n, y);
+    }
 }
 
 void scan_lines(Part& p, const Formats& fm) {

@@ -249,6 +249,24 @@ inline bool masked_fields(SettledFormats& s, int16_t i, const char* line, CallFi
 }
 
 #if defined(__x86_64__)
+// masked_fields with the times' seconds worked out at once (with AVX2; the caller checks).
+[[gnu::target("avx2")]] inline bool masked_fields_avx2(SettledFormats& s, int16_t i, const char* line, CallFields& out) {
+    using format_check::load_field;
+    const FormatPlan& p = s.plans[i];
+    const uint64_t dv = load_field(line + p.date);
+    const int16_t slot = settled_slot(s.rule, line + p.date, dv);
+    if (slot < 0) return false;
+    // An absent field stands at column 0: its bytes are read, and their value let be.
+    const __m256i t = settled_fields::seconds(
+        settled_fields::gather(dv, load_field(line + p.start), load_field(line + p.end), load_field(line + p.duration)));
+    const uint8_t kind = s.kind[i];
+    out.slot = slot;
+    out.start = kind & 1 ? _mm256_extract_epi32(t, 2) : -1;
+    out.end = kind & 2 ? _mm256_extract_epi32(t, 4) : -1;
+    out.duration = kind & 4 ? _mm256_extract_epi32(t, 6) : -1;
+    return true;
+}
+
 // The entries whose digit test a line of text_len bytes with the digit masks low and high
 // passes, as bits (with AVX2; the caller checks).
 [[gnu::target("avx2")]] inline uint32_t other_entries_passing(const SettledFormats& s, uint64_t low, uint64_t high,
@@ -298,7 +316,8 @@ template <class Blocks>
             const uint32_t rotated = ((passing >> from) | (passing << (s.count - from))) & all;
             const int16_t i = static_cast<int16_t>((from + __builtin_ctz(rotated)) % s.count);
             passing &= ~(1u << i);
-            if (!s.by_mask[i] ? settled_check(s, i, s.rule, line, text_len, out) : masked_fields(s, i, line, out)) {
+            if (!s.by_mask[i] ? settled_check(s, i, s.rule, line, text_len, out)
+                              : masked_fields_avx2(s, i, line, out)) {
                 next = i;
                 return true;
             }
