@@ -3,7 +3,7 @@
 # Usage: [ROUNDS=7] bench/run_bench.sh [LINES] [RESULT_FILE] [MIXED_SHARE] [IDLE_SECONDS]
 # MIXED_SHARE: share of the log's blocks whose lines change layout line by line (0.15).
 # Also times a log of as many lines spanning 30 years on one processor, the floors of the
-# reading on one processor (FLOORS=0 leaves them out), and measures the idle viewer for
+# reading on one processor and on two (FLOORS=0 leaves them out), and measures the idle viewer for
 # IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
 set -euo pipefail
 
@@ -76,8 +76,8 @@ if command -v taskset >/dev/null && [ "$processors" -ge 2 ]; then
         split(cpu, u, " "); printf "1 processor, CPU: %.3f s user, %.3f s system (%.1f + %.1f ns a line)\n", u[1], u[2], u[1] * 1e9 / lines, u[2] * 1e9 / lines
         printf "30-year log, 1 processor: %s s, %.2f x the 1-year log (target: within noise of 1)\n", c, (b > 0 ? c / b : 0) }')
 fi
-# Floors on one processor: the same program built to stop the settled loop after finding each
-# line (stage 1), or after checking it (stage 2), timed like the whole.
+# Floors on one processor and on two: the same program built to stop the settled loop after
+# finding each line (stage 1), or after checking it (stage 2), timed like the whole.
 floors=""
 if [ -n "$pinned" ] && [ "${FLOORS:-1}" != 0 ]; then
     for stage in 1 2; do
@@ -91,8 +91,12 @@ if [ -n "$pinned" ] && [ "${FLOORS:-1}" != 0 ]; then
     run_stage_on() { (cd "$work" && taskset -c "$1" "$src/build-bench-stage$2/xub" -P0 WTERM.TEL >/dev/null 2>&1); }
     t_find=$(best_of run_stage_on 0 1)
     t_check=$(best_of run_stage_on 0 2)
-    floors=$(awk -v a="$t_find" -v b="$t_check" -v w="$t_wc" 'BEGIN {
-        printf "floor, 1 processor: finding the lines %s s, ratio %.2f; finding and checking them %s s, ratio %.2f", a, (w > 0 ? a / w : 0), b, (w > 0 ? b / w : 0) }')
+    t_find2=$(best_of run_stage_on 0,1 1)
+    t_check2=$(best_of run_stage_on 0,1 2)
+    floors=$(awk -v a="$t_find" -v b="$t_check" -v c="$t_find2" -v d="$t_check2" -v w="$t_wc" 'BEGIN {
+        r = w > 0 ? 1 / w : 0
+        printf "floor, 1 processor: finding the lines %s s, ratio %.2f; finding and checking them %s s, ratio %.2f\n", a, a * r, b, b * r
+        printf "floor, 2 processors: finding the lines %s s, ratio %.2f; finding and checking them %s s, ratio %.2f", c, c * r, d, d * r }')
 fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
