@@ -99,8 +99,9 @@ bool start_run(const Settings& s) {
     return true;
 }
 
-// parts 0: the driver's line-by-line loop with a line-end scan of `width` bytes.
-Outcome read_log(const Settings& s, int parts, int width) {
+// parts 0: the driver's line-by-line loop with a line-end scan of `width` bytes; otherwise
+// the part scanner, over the file mapped or read with pread.
+Outcome read_log(const Settings& s, int parts, int width, bool mapped = false) {
     Outcome o;
     if (!start_run(s)) fuzz_fail("options accepted once and refused later");
     if (open_log_file(0) != LOG_OPENED) fuzz_fail("the log cannot be opened");
@@ -115,6 +116,7 @@ Outcome read_log(const Settings& s, int parts, int width) {
         } else {
             log_reader_use_vector_width(64);
             parallel_scan_limits(parts, 1);
+            parallel_scan_map_from(mapped ? 1 : -1);
             if (!scan_log_file()) {
                 // A log converted to UTF-8 is read line by line through its conversion, as the
                 // driver reads it; the scanner takes every other log.
@@ -127,6 +129,7 @@ Outcome read_log(const Settings& s, int parts, int width) {
         }
     });
     parallel_scan_limits(0, 0);
+    parallel_scan_map_from(0);
     log_reader_use_vector_width(64);
     close_log_file();
     if (status != RETURNED_WITHOUT_EXIT) fuzz_fail("reading the log ended the program (status %d)", status);
@@ -187,6 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int parts = 1; parts <= 8; ++parts) {
         const Outcome o = read_log(s, parts, 64);
         if (!(o == lines)) fuzz_fail("%d parts against the line loop: %s", parts, describe(lines, o).c_str());
+    }
+    for (int parts = 1; parts <= 3; ++parts) {
+        const Outcome o = read_log(s, parts, 64, true);
+        if (!(o == lines)) fuzz_fail("%d parts of the mapped log against the line loop: %s", parts, describe(lines, o).c_str());
     }
     release_run_tables();
     return 0;
