@@ -261,6 +261,69 @@ template <int32_t N, int32_t Y>
 std::atomic<uint64_t> scan_stage_kept{0};
 #endif
 
+#if defined(__x86_64__)
+// Eight plain lines in a row that entry `p` (present time fields KIND) accepts, all dated as
+// the line before them, taken at once: their fields go straight into the eight lanes of the
+// window split, and their calls into the sums of their one month. False, with nothing moved,
+// at the first line that is not such a line (the lines are then taken one by one).
+template <int32_t N, int32_t Y, uint8_t KIND, class Blocks>
+[[gnu::target("avx2")]] inline bool eight_lines(PlainLines& at, const FormatPlan& p, const SlotRule& rule,
+                                               MonthTotals* months, int16_t month_count, window_units::EightCalls& eight,
+                                               window_units::SlotSums& sums, [[maybe_unused]] uint64_t& kept) {
+    constexpr bool START = KIND & 1, END = KIND & 2, DURATION = KIND & 4;
+    const int16_t slot = rule.last_value;
+    if (rule.last_field == 0 || slot < 0 || slot >= month_count) return false;
+    PlainLines probe = at;
+    for (int k = 0; k < 8; ++k) {
+        const char* text;
+        size_t len;
+        if (!next_plain_line<Blocks>(probe, text, len) || p.need > len) return false;
+        const char* date = text + p.date;
+        if (format_check::load_field(date) != rule.last_field) return false;
+        const __m256i f = settled_fields::gather(format_check::load_field(date),
+                                                 START ? format_check::load_field(text + p.start) : 0x3030303030303030ull,
+                                                 END ? format_check::load_field(text + p.end) : 0x3030303030303030ull,
+                                                 DURATION ? format_check::load_field(text + p.duration) : 0x3030303030303030ull);
+        if (!settled_fields::all_digits(f)) return false;
+        const __m256i t = settled_fields::seconds(f);
+        CallFields call;
+        call.slot = slot;
+        call.start = START ? _mm256_extract_epi32(t, 2) : -1;
+        call.end = END ? _mm256_extract_epi32(t, 4) : -1;
+        call.duration = DURATION ? _mm256_extract_epi32(t, 6) : -1;
+        window_units::call_times(call, eight.s[k], eight.e[k], eight.d[k]);
+    }
+    at = probe;
+#if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 2
+    for (int k = 0; k < 8; ++k) kept += static_cast<uint64_t>(eight.s[k] + eight.e[k] + eight.d[k]);
+    return true;
+#endif
+    window_units::window_parts8<N, Y>(eight);
+    window_units::add_to_sums(months, sums, eight, slot);
+    return true;
+}
+
+// eight_lines for the kind of entry `next`.
+template <int32_t N, int32_t Y, class Blocks>
+[[gnu::always_inline]] inline bool eight_lines_of(PlainLines& at, const SettledFormats& settled, int16_t next,
+                                                  MonthTotals* months, int16_t month_count,
+                                                  window_units::EightCalls& eight, window_units::SlotSums& sums,
+                                                  uint64_t& kept) {
+    const FormatPlan& p = settled.plans[next];
+    const SlotRule& r = settled.rule;
+    switch (settled.kind[next]) {
+    case 0: return eight_lines<N, Y, 0, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 1: return eight_lines<N, Y, 1, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 2: return eight_lines<N, Y, 2, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 3: return eight_lines<N, Y, 3, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 4: return eight_lines<N, Y, 4, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 5: return eight_lines<N, Y, 5, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    case 6: return eight_lines<N, Y, 6, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    default: return eight_lines<N, Y, 7, Blocks>(at, p, r, months, month_count, eight, sums, kept);
+    }
+}
+#endif
+
 // Once one course is left, which it stays to the part's end: the plain lines of the data
 // read, one after another, with the tally's bookkeeping kept in locals. Returns at a line
 // that is not plain, and after an access point whose rates are not N and Y.
@@ -287,12 +350,24 @@ template <int32_t N, int32_t Y, bool POINTS, class Blocks>
     CallFields call;
     const char* text;
     size_t len;
-#if defined(XUB_SCAN_STAGE)
-    // Benchmarks only (bench/run_bench.sh): stage 1 stops after finding each line, stage 2
-    // after checking it; what they would have counted is kept where it cannot be dropped.
-    uint64_t kept = 0;
+    // Benchmarks only (bench/run_bench.sh, XUB_SCAN_STAGE): stage 1 stops after finding each
+    // line, stage 2 after checking it; what they would have counted is kept where it cannot be
+    // dropped.
+    [[maybe_unused]] uint64_t kept = 0;
+    for (;;) {
+#if defined(__x86_64__) && !(defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 1)
+        if constexpr (BATCHED && !POINTS) {
+            // Eight lines at once where they are alike, whenever no call is waiting.
+            if (waiting == 0 && eight_lines_of<N, Y, Blocks>(at, settled, next, months, month_count, eight, sums, kept)) {
+                pieces = add32(pieces, 8);
+                used |= next_bit;
+                if (settled.rule.last_value < first_used) first_used = settled.rule.last_value;
+                last_slot = settled.rule.last_value;
+                continue;
+            }
+        }
 #endif
-    while (next_plain_line<Blocks>(at, text, len)) {
+        if (!next_plain_line<Blocks>(at, text, len)) break;
         pieces = add32(pieces, 1);
         if (len == 1) continue;  // a blank line
 #if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 1

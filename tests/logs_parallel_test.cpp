@@ -211,16 +211,24 @@ std::string random_log(std::mt19937& rng, const std::vector<Layout>& layouts, in
     return out;
 }
 
-// Runs of one layout and one month, of 1 to 40 lines (dates within a run share the slot):
-// the calls of eight lines in a row often fall in one month, and as often do not.
+// Runs of one layout and one month, of 1 to 40 lines (dates within a run share the slot,
+// and every other run its day too, as a day's calls do): the calls of eight lines in a row
+// often fall in one month, and as often do not. Now and then a blank line or a heading.
 std::string month_runs_log(std::mt19937& rng, int lines) {
     std::uniform_int_distribution<int> secs(0, 86399), dur(0, 5 * 3600), run_length(1, 40);
     std::string out;
     for (int done = 0; done < lines;) {
         const Layout& layout = table_layouts[rng() % table_layouts.size()];
         const int year = 1995 + static_cast<int>(rng() % 2), month = 1 + static_cast<int>(rng() % 12);
-        for (int n = run_length(rng); n > 0; --n, ++done)
-            out += layout(year, month, 1 + static_cast<int>(rng() % 28), secs(rng), dur(rng)) + (rng() % 4 ? "\r\n" : "\n");
+        const bool one_day = rng() % 2 == 0;
+        const int day = 1 + static_cast<int>(rng() % 28);
+        for (int n = run_length(rng); n > 0; --n, ++done) {
+            const unsigned r = rng() % 100;
+            if (r == 0) out += "---- heading ----\r\n";
+            if (r == 1) out += "\r\n";
+            out += layout(year, month, one_day ? day : 1 + static_cast<int>(rng() % 28), secs(rng), dur(rng)) +
+                   (rng() % 4 ? "\r\n" : "\n");
+        }
     }
     return out;
 }
