@@ -9,20 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+#include "core/text_stream.h"
 
-bool write_all(int fd, const uint8_t* data, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
+namespace {
 
 std::string failure(const std::string& path, const char* what, int err) {
     return path + " " + what + " (" + std::strerror(err) + ")";
@@ -67,7 +56,7 @@ bool write_png_file(const std::string& path, const RgbImage& image, std::string&
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     int err = 0;
-    if (!write_all(fd, encoded.data(), size) || fsync(fd) != 0) err = errno;
+    if (!write_all(fd, reinterpret_cast<const char*>(encoded.data()), size) || fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && err == 0) err = errno;
     if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) {
         err = errno;

@@ -12,6 +12,11 @@
 
 namespace {
 
+// The length of a window of the map with `left` bytes of it still to come.
+size_t window_length(int64_t left) {
+    return left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
+}
+
 // The next window of the map: true when there is one; false, with the source moved on
 // to pread, when the map is done.
 bool next_window(LineSource& in) {
@@ -22,8 +27,7 @@ bool next_window(LineSource& in) {
         return true;
     }
     if (in.base < in.mapped_to) {
-        const int64_t left = in.mapped_to - in.base;
-        in.len = left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
+        in.len = window_length(in.mapped_to - in.base);
         if (static_cast<size_t>(in.data - in.released) >= in.release_bytes) {
             release_log_pages(in.released, in.data);
             in.released = in.data;
@@ -234,8 +238,7 @@ void source_start_mapped(LineSource& s, int fd, const LogMap& map, int64_t from,
     s.released = s.data;
     s.release_bytes = release_bytes;
     s.pos = static_cast<size_t>(from - s.base);
-    const int64_t left = to - s.base;
-    s.len = left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
+    s.len = window_length(to - s.base);
 }
 
 size_t source_read_piece(LineSource& s) { return read_piece(s); }
