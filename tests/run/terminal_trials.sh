@@ -25,7 +25,7 @@ make_long_log
   echo "done"
   echo "sleep 600"
 } > "$WORK/trials.sh"
-T new-session -d -x 80 -y 25 "bash '$WORK/trials.sh'" || fail "tmux could not start a session"
+new_session 80 25 "$WORK/trials.sh"
 
 await() {  # FILE: waits up to five seconds for it
   for ((w = 0; w < 500; w++)); do

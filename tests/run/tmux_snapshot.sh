@@ -51,14 +51,13 @@ wait_exit 0
 
 # Without the fonts: the reason on the status line, no file, and the viewer goes on.
 rm -f "$WORK"/xub-*.png
-T kill-server 2>/dev/null
 {
   echo "cd '$WORK' || exit 1"
   echo "export LANG=C.UTF-8 XUB_FONT_DIR='$WORK/none'"
   echo "'$XUB' .; echo \$? > exit.txt; sleep 600"
 } > "$WORK/nofont.sh"
 rm -f "$WORK/exit.txt"
-T new-session -d -x 80 -y 25 "bash '$WORK/nofont.sh'" || fail "tmux"
+new_session 80 25 "$WORK/nofont.sh"
 wait_for 24 "現在"
 T send-keys -t 0 F12
 wait_for 24 "画面を保存できません: フォント shnm8x16r がありません"
