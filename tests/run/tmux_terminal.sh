@@ -24,7 +24,7 @@ wait_exit 0
 
 for sig in TERM HUP; do
   FAKE_TIME=none start_xub 80 25
-  wait_for 2 " 2026.01 "
+  wait_for 24 "ﾃﾚﾎｰﾀﾞｲ1800"
   kill -s "$sig" "$(cat "$WORK/xub.pid")"
   status=$((128 + $(kill -l "$sig")))
   wait_exit "$status"
