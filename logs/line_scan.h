@@ -77,6 +77,15 @@ struct Avx2Blocks {
         const uint32_t b = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, top), hi)));
         return static_cast<uint64_t>(b) << 32 | a;
     }
+    // The same for the 64 bytes from p, wherever it stands.
+    [[gnu::target("avx2")]] static uint64_t control_from(const unsigned char* p) {
+        const __m256i top = _mm256_set1_epi8(0x1F);
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const uint32_t a = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, top), lo)));
+        const uint32_t b = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, top), hi)));
+        return static_cast<uint64_t>(b) << 32 | a;
+    }
     [[gnu::target("avx2")]] static void digits(const unsigned char* p, uint64_t& low, uint64_t& high) {
         const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
         const __m256i a = _mm256_sub_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
@@ -119,18 +128,31 @@ struct PlainLines {
 template <class Blocks = Sse2Blocks>
 [[gnu::always_inline]] inline bool next_plain_line(PlainLines& in, const char*& text, size_t& len) {
     const size_t start = in.pos;
-    size_t b = start & ~size_t{63};
-    if (b != in.block) {
-        in.block = b;
-        in.mask = Blocks::control(in.buffer + b);
+    size_t b;
+    uint64_t m;
+    if constexpr (Blocks::wide) {
+        // The 64 bytes from the line's start: a line shorter than that, as most are, ends
+        // in them, with no branch on where the blocks of 64 begin.
+        b = start;
+        m = Blocks::control_from(in.buffer + start);
+    } else {
+        b = start & ~size_t{63};
+        if (b != in.block) {
+            in.block = b;
+            in.mask = Blocks::control(in.buffer + b);
+        }
+        m = in.mask & (~uint64_t{0} << (start - b));
     }
-    uint64_t m = in.mask & (~uint64_t{0} << (start - b));
     for (;;) {
         while (m == 0) {
             b += 64;
             if (b >= in.len) return false;
-            in.block = b;
-            in.mask = m = Blocks::control(in.buffer + b);
+            if constexpr (Blocks::wide) {
+                m = Blocks::control_from(in.buffer + b);
+            } else {
+                in.block = b;
+                in.mask = m = Blocks::control(in.buffer + b);
+            }
         }
         // The stop byte and the one after it must lie in the data: past it stand NULs, or
         // in a mapped file the bytes of the next window.

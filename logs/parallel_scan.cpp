@@ -347,6 +347,7 @@ template <int32_t N, int32_t Y, bool POINTS, class Blocks>
     [[maybe_unused]] window_units::SlotSums sums;
     [[maybe_unused]] int16_t slots[8];
     [[maybe_unused]] int waiting = 0;
+    int alike = 2;  // lines in a row accepted by the entry before them, up to 2
     CallFields call;
     const char* text;
     size_t len;
@@ -384,7 +385,9 @@ template <int32_t N, int32_t Y, bool POINTS, class Blocks>
             other_rates = N != 0 && (n != N || y != Y);
         }
         const int16_t before = next;
-        if (masked_accepting_entry<Blocks>(settled, next, text, len, call)) {
+        const bool accepted = masked_accepting_entry<Blocks>(settled, next, text, len, call, alike == 2);
+        alike = !accepted || next != before ? 0 : alike < 2 ? alike + 1 : 2;
+        if (accepted) {
             if (next != before) next_bit = static_cast<uint16_t>(1u << next);
             used |= next_bit;
 #if defined(XUB_SCAN_STAGE) && XUB_SCAN_STAGE == 2

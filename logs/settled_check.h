@@ -293,10 +293,14 @@ inline bool masked_fields(SettledFormats& s, int16_t i, const char* line, CallFi
 // of its digits answers every entry's digit test.
 template <class Blocks>
 [[gnu::always_inline]] inline bool masked_accepting_entry(SettledFormats& s, int16_t& next, const char* line,
-                                                          size_t text_len, CallFields& out) {
+                                                          size_t text_len, CallFields& out, bool steady = true) {
+    // With AVX2, `next` is tried on its own first only while the lines stay with one entry
+    // (steady). Where they change from line to line, that first try would fail most of the
+    // time at a branch no guess gets right: every entry's digit test is made at once instead,
+    // `next` first among them.
 #if defined(__x86_64__)
     if constexpr (Blocks::wide) {
-        if (settled_check_avx2(s, next, s.rule, line, text_len, out)) return true;  // mostly the entry before
+        if (steady && settled_check_avx2(s, next, s.rule, line, text_len, out)) return true;
     } else
 #endif
     {
@@ -308,13 +312,18 @@ template <class Blocks>
 #if defined(__x86_64__)
     if constexpr (Blocks::wide) {
         // The entries whose digit test the line passes, found at once, tried in the rotation's
-        // order from the one after `next`.
-        uint32_t passing = other_entries_passing(s, low, high, text_len) & ~(1u << next);
-        const int16_t from = static_cast<int16_t>(next + 1 == s.count ? 0 : next + 1);
+        // order from `next`, or from the one after it when it has been tried.
+        uint32_t passing = other_entries_passing(s, low, high, text_len);
+        int16_t from = next;
+        if (steady) {
+            passing &= ~(1u << next);  // tried already
+            from = static_cast<int16_t>(next + 1 == s.count ? 0 : next + 1);
+        }
         const uint32_t all = (1u << s.count) - 1;
         while (passing != 0) {
             const uint32_t rotated = ((passing >> from) | (passing << (s.count - from))) & all;
-            const int16_t i = static_cast<int16_t>((from + __builtin_ctz(rotated)) % s.count);
+            int16_t i = static_cast<int16_t>(from + __builtin_ctz(rotated));
+            if (i >= s.count) i = static_cast<int16_t>(i - s.count);
             passing &= ~(1u << i);
             if (!s.by_mask[i] ? settled_check(s, i, s.rule, line, text_len, out)
                               : masked_fields_avx2(s, i, line, out)) {
