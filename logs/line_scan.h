@@ -69,15 +69,7 @@ struct Sse2Blocks {
 #if defined(__x86_64__)
 struct Avx2Blocks {
     static constexpr bool wide = true;
-    [[gnu::target("avx2")]] static uint64_t control(const unsigned char* p) {
-        const __m256i top = _mm256_set1_epi8(0x1F);
-        const __m256i lo = _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i hi = _mm256_load_si256(reinterpret_cast<const __m256i*>(p + 32));
-        const uint32_t a = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(lo, top), lo)));
-        const uint32_t b = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(hi, top), hi)));
-        return static_cast<uint64_t>(b) << 32 | a;
-    }
-    // The same for the 64 bytes from p, wherever it stands.
+    // The control bytes of the 64 bytes from p, wherever it stands (a line's start).
     [[gnu::target("avx2")]] static uint64_t control_from(const unsigned char* p) {
         const __m256i top = _mm256_set1_epi8(0x1F);
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
