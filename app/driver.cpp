@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "cli/chart_option.h"
 #include "cli/cli.h"
 #include "cli/pixel_options.h"
 #include "console/console.h"
@@ -207,7 +208,8 @@ int run_main_flow() {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
         }
-        if (!scan_log_file()) {
+        // The chart's hour sums come from the line-by-line accounting.
+        if (chart_wanted() || !scan_log_file()) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
                 if (recognise_record())
@@ -235,6 +237,7 @@ int run_main_flow() {
 
     list_settings();
     write_report();
+    write_chart_if_asked();
 
     if (run.viewer_on) run_viewer();
 

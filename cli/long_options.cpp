@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/chart_option.h"
 #include "cli/parser_state.h"
 #include "cli/pixel_options.h"
 #include "core/dates.h"
@@ -20,6 +21,7 @@ const LongOption long_options[] = {
     {"png", true, handle_png},
     {"keys", true, handle_keys},
     {"window", false, handle_window},
+    {"chart", true, handle_chart},
     {"help", false, handle_long_help},
     {"version", false, handle_long_version},
     {nullptr, false, nullptr},
@@ -121,6 +123,7 @@ const UsageLine usage_lines[] = {
     {"  --png=FILE     the viewer without a terminal, the screen written as a PNG picture", nullptr},
     {"  --keys=LIST    with --png: keys fed to it first (down,pgdn,shift+up,I,space,wait:2s ...)", nullptr},
     {"  --window       the viewer in a window of its own (SDL2) in the PC-98's pixels", nullptr},
+    {"  --chart=FILE   also a PNG chart of every month and of the calls by hour of the day", nullptr},
     {"  --help         this usage        --version  the version", nullptr},
     {"", nullptr},
     {"With no names, the default logs of the known terminal programs are read from the current", nullptr},
@@ -142,6 +145,7 @@ const LongOption* find_long_option(const char* arg) {
 void take_long_options(int argc, char** argv, bool* taken) {
     clock_date = DateYMD{run.today.year, run.today.month, run.today.day};
     pixel_request = PixelRequest{};
+    reset_chart_option();
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
         const LongOption* option = find_long_option(argv[i]);

@@ -12,6 +12,7 @@ int32_t ceil_div(int32_t a, int32_t b) {
 namespace {
 
 void (*month_done)(int16_t) = nullptr;
+void (*call_hours)(int32_t, int32_t) = nullptr;
 
 // Unit lengths known at run time; a length of 0 counts nothing.
 struct RunUnits {
@@ -31,12 +32,18 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
 }
 
 void set_month_done_hook(void (*hook)(int16_t)) { month_done = hook; }
+void set_call_hours_hook(void (*hook)(int32_t, int32_t)) { call_hours = hook; }
 
 void account_call() {
     const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
     if (!add_call(run.month_table, run.month_count, call, run.call_window_unit_secs, run.call_day_unit_secs)) return;
     const int16_t slot = call.slot;
     if (slot < run.first_used_slot) run.first_used_slot = slot;
+    if (call_hours) {
+        int32_t s, e, d;
+        call_split::call_times(call, s, e, d);
+        call_hours(s, add32(s, d));  // the hours then add up to the month table's call seconds
+    }
 
     // Step-by-step display: the month just left is finished.
     if (run.trace && slot != run.row_month && run.row_month != -1 && run.viewer_on && month_done)

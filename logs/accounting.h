@@ -16,3 +16,6 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
 void account_call();
 // The step display of the -_ option, which account_call calls (nullptr: none).
 void set_month_done_hook(void (*hook)(int16_t month));
+// Under --chart: called with the start and the start plus the duration (seconds from the
+// record date's midnight) of each call account_call counts (nullptr: none).
+void set_call_hours_hook(void (*hook)(int32_t start, int32_t end));
