@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/pixel_presenter.h"
 #include "core/fatal.h"
 #include "core/text_stream.h"
 #include "logs/accounting.h"
@@ -32,6 +33,8 @@ const char* handle_chart(const char* value) {
         chart_error = "cannot write in " + dir + " (" + std::strerror(errno) + ")";
         return chart_error.c_str();
     }
+    // The fonts are had before the logs are read, not found missing after the report.
+    if (!pixel_fonts_ready(chart_error)) return chart_error.c_str();
     chart_path = value;
     set_call_hours_hook(count_call_hours);
     return nullptr;

@@ -7,7 +7,8 @@
 extern std::string chart_path;
 
 // Takes the file name; refuses an empty one, a directory or special file, and a file in a
-// directory that is missing or cannot be written. An accepted one turns the hour sums on.
+// directory that is missing or cannot be written, and a run without the pixel fonts. An
+// accepted one turns the hour sums on.
 const char* handle_chart(const char* value);
 // No chart, no hour sums (before the options are taken).
 void reset_chart_option();
