@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the pictures of docs/pictures/ from the bundled examples with `xub --png`:
 # the viewer in both layouts, each window, the analog clock, the figure's dance and the
-# celebration. Usage: bash docs/pictures.sh [path/to/xub]   (default: build/xub)
+# celebration; the chart of the whole history with `xub --chart`.
+# Usage: bash docs/pictures.sh [path/to/xub]   (default: build/xub)
 # The fixed times need libfaketime (Debian: faketime).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,3 +43,9 @@ shot minutes "$TIME" --keys=space                   # SPACE: the minutes display
 # The celebration: the month has paid off since the last run (XUB.DAT of a run that counted no
 # window units; October 2026 paid off).
 HISTORY='1.11\r\n0018,0000\r\n' shot celebration "@$TIME" --as-of=2026-10-31 --keys=wait:2200ms
+# The chart of the whole history, beside the text report.
+rm -rf "$WORK/logs"
+mkdir "$WORK/logs"
+cp examples/*.TEL examples/*.TXT "$WORK/logs/"
+(cd "$WORK/logs" && fake_run "$TIME" "$XUB" -P0 --chart="$OUT/chart.png" . </dev/null >/dev/null)
+echo "docs/pictures/chart.png"
