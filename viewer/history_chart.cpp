@@ -127,7 +127,7 @@ int bar_height(int64_t value, int64_t scale_top) {
 struct MonthLayout {
     int first_year = 0, years_a_row = 1, rows = 1, month_px = 48;
     bool month_numbers = true;
-    int row_height() const { return PLOT_HEIGHT + (month_numbers ? LINE : 0) + LINE + 12; }
+    int row_height() const { return PLOT_HEIGHT + (month_numbers ? LINE : 0) + LINE + 16; }
 };
 
 MonthLayout month_layout() {
