@@ -207,11 +207,11 @@ bool write_named_file(const std::string& path, std::string_view bytes, std::stri
         error = failure(path, "を作れません", EISDIR);
         return false;
     }
+    remove_stale_marked(p);
     struct stat old {};
     const int there = look(path, old, error);
     if (there < 0) return false;
     const struct stat* keep = there ? &old : nullptr;
-    remove_stale_marked(p);
 
     HeldSignals held;
     std::string temp;
