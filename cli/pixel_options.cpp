@@ -1,5 +1,9 @@
 #include "cli/pixel_options.h"
 
+#include <unistd.h>
+
+#include <string_view>
+
 PixelRequest pixel_request;
 
 namespace {
@@ -8,6 +12,8 @@ std::string keys_error;  // why the last --keys was refused
 
 const char* handle_png(const char* value) {
     if (value[0] == '\0') return "no file name given";
+    // "-": the picture to standard output, which must not be a terminal.
+    if (std::string_view(value) == "-" && isatty(STDOUT_FILENO) == 1) return "standard output is a terminal";
     pixel_request.png_path = value;
     return nullptr;
 }

@@ -2,11 +2,15 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,7 @@ constexpr FontFile FALLBACK_FONT = {"unifont", "xfonts-unifont"};
 struct Fonts {
     FT_Library library = nullptr;
     FT_Face half = nullptr, full = nullptr, fallback = nullptr;
+    std::vector<unsigned char> half_file, full_file, fallback_file;  // what each face reads from
     std::string dir;
     std::unordered_map<char32_t, GlyphBitmap> half_glyphs;
     std::unordered_map<uint64_t, GlyphBitmap> full_glyphs;
@@ -30,23 +35,43 @@ Fonts fonts;
 const GlyphBitmap blank_half{};
 const GlyphBitmap blank_full{{}, 16};
 
-// The font file's path in `dir`: the gzip'd PCF first, as Debian ships it; empty when neither is there.
-std::string font_path(const std::string& dir, const char* name) {
-    for (const char* suffix : {".pcf.gz", ".pcf"}) {
-        std::string path = dir + "/" + name + suffix;
-        if (access(path.c_str(), R_OK) == 0) return path;
+// Reads a font file whole: regular files only, opened without blocking (a FIFO or a device of
+// that name is passed over as if absent). False when there is none to read.
+bool read_font_file(const std::string& path, std::vector<unsigned char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bytes.clear();
+    while (ok) {
+        unsigned char chunk[1 << 16];
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
     }
-    return {};
+    ::close(fd);
+    return ok;
 }
 
-bool open_font(const std::string& dir, const FontFile& file, FT_Face& face, std::string& error) {
-    const std::string path = font_path(dir, file.name);
+bool open_font(const std::string& dir, const FontFile& file, FT_Face& face, std::vector<unsigned char>& bytes,
+               std::string& error) {
+    // The gzip'd PCF first, as Debian ships it.
+    std::string path;
+    for (const char* suffix : {".pcf.gz", ".pcf"}) {
+        path = dir + "/" + file.name + suffix;
+        if (read_font_file(path, bytes)) break;
+        path.clear();
+    }
     if (path.empty()) {
         error = std::string("フォント ") + file.name + " がありません (" + dir + "/" + file.name +
                 ".pcf.gz。Debian のパッケージ " + file.package + " を入れてください)";
         return false;
     }
-    const FT_Error e = FT_New_Face(fonts.library, path.c_str(), 0, &face);
+    const FT_Error e = FT_New_Memory_Face(fonts.library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face);
     if (e != 0 || face->num_fixed_sizes < 1 || face->num_charmaps < 1) {
         if (e == 0) FT_Done_Face(face);
         face = nullptr;
@@ -112,8 +137,9 @@ bool pixel_fonts_load(std::string& error, const std::string& dir) {
         error = "FreeType を初期化できません";
         return false;
     }
-    if (!open_font(dir, HALF_FONT, fonts.half, error) || !open_font(dir, FULL_FONT, fonts.full, error) ||
-        !open_font(dir, FALLBACK_FONT, fonts.fallback, error)) {
+    if (!open_font(dir, HALF_FONT, fonts.half, fonts.half_file, error) ||
+        !open_font(dir, FULL_FONT, fonts.full, fonts.full_file, error) ||
+        !open_font(dir, FALLBACK_FONT, fonts.fallback, fonts.fallback_file, error)) {
         pixel_fonts_unload();
         return false;
     }

@@ -1,6 +1,5 @@
 #include "console/pixel_presenter.h"
 
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -8,6 +7,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "console/layer_state.h"
 #include "console/pixel_font.h"
@@ -15,6 +16,7 @@
 #include "console/pixel_window.h"
 #include "console/png_file.h"
 #include "core/fatal.h"
+#include "core/named_file.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 
@@ -101,17 +103,18 @@ void show_message(const std::string& text) {
     layer.changed = true;
 }
 
-// A name for this second that is not taken yet.
-std::string snapshot_name() {
+constexpr int SNAPSHOT_NAMES = 99;
+
+// The names of this second's snapshots: xub-YYYYMMDD-HHMMSS.png, then -2 ... -99.
+std::vector<std::string> snapshot_names() {
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
     char base[40];
     strftime(base, sizeof base, "xub-%Y%m%d-%H%M%S", &local);
-    std::string name = std::string(base) + ".png";
-    struct stat st;
-    for (int n = 2; ::lstat(name.c_str(), &st) == 0 && n < 100; ++n) name = std::string(base) + "-" + std::to_string(n) + ".png";
-    return name;
+    std::vector<std::string> names{std::string(base) + ".png"};
+    for (int n = 2; n <= SNAPSHOT_NAMES; ++n) names.push_back(std::string(base) + "-" + std::to_string(n) + ".png");
+    return names;
 }
 
 // The error line of the pixel presenter: "【XUB】 message" on standard error.
@@ -135,11 +138,21 @@ void take_snapshot() {
     }
     RgbImage image;
     render_console(displayed_model(), image);
-    const std::string name = snapshot_name();
-    if (!write_png_file(name, image, error)) {
+    const std::vector<std::string> names = snapshot_names();
+    std::string bytes;
+    if (!encode_png(image, names.front(), bytes, error)) {
         show_message("画面を保存できません: " + error);
         return;
     }
+    // Linked in under the first free name: nothing is ever overwritten.
+    size_t chosen = 0;
+    const NewFileResult result = write_new_named_file(names, bytes, chosen, error);
+    if (result == NewFileResult::none_free) error = "空いた名前がありません (" + names.back() + " まで)";
+    if (result != NewFileResult::written) {
+        show_message("画面を保存できません: " + error);
+        return;
+    }
+    const std::string& name = names[chosen];
     snap.last_name = name;
     char cwd[PATH_CAPACITY];
     const std::string where = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;

@@ -117,7 +117,8 @@ bool stream_flush(TextStream& s) {
 }
 
 bool stream_create_file(TextStream& s, const char* path) {
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Opened in place, never replaced: a FIFO or a device there is written to as it is.
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return false;
     s.fd = fd;
     s.crlf = run.utf8_output == 0;  // UTF-8 files get the line ends of this system

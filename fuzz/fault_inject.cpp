@@ -1,5 +1,6 @@
 // A preload library that makes one system call of a kind fail, for fault-injection runs:
-//   XUB_FAULT_CALL   write, fsync, close, rename or open (open also counts openat and mkstemp)
+//   XUB_FAULT_CALL   write, fsync, close, rename, open or link (open also counts openat and
+//                    mkstemp, rename renameat2, link linkat)
 //   XUB_FAULT_AT     N: the Nth call of that kind fails (counted from 1 across the process)
 //   XUB_FAULT_ERRNO  the error number it fails with (default ENOSPC for write, EACCES for
 //                    open, EIO otherwise)
@@ -7,8 +8,11 @@
 //   XUB_FAULT_TRACE  a file that gets one line for every call of the five kinds, with its path
 //   XUB_FAULT_SLOW   kinds (as "fsync,rename") whose every call first waits XUB_FAULT_SLOW_US
 //                    microseconds, so that a kill can land inside what they do
+//   XUB_FAULT_NO_TMPFILE  set: every open of an unnamed file (O_TMPFILE) fails with EOPNOTSUPP,
+//                    as on a file system that has none (not counted as a call)
 // A failed close still closes the descriptor, as close does on Linux; every other failed call
-// does nothing. Without XUB_FAULT_CALL the library only traces.
+// does nothing. Without XUB_FAULT_CALL the library only traces. Opens are traced with their
+// flags' O_TMPFILE as "(unnamed)".
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -21,8 +25,8 @@
 
 namespace {
 
-enum Kind { k_write, k_fsync, k_close, k_rename, k_open, k_none };
-const char* const kind_names[] = {"write", "fsync", "close", "rename", "open"};
+enum Kind { k_write, k_fsync, k_close, k_rename, k_open, k_link, k_none };
+const char* const kind_names[] = {"write", "fsync", "close", "rename", "open", "link"};
 
 struct Settings {
     bool read = false;
@@ -32,6 +36,7 @@ struct Settings {
     const char* log = nullptr;
     const char* trace = nullptr;
     bool slow[k_none] = {};
+    bool no_tmpfile = false;
     useconds_t slow_us = 0;
 };
 
@@ -61,6 +66,7 @@ const Settings& current() {
     for (int k = 0; slow && k < k_none; ++k) settings.slow[k] = strstr(slow, kind_names[k]) != nullptr;
     const char* slow_us = getenv("XUB_FAULT_SLOW_US");
     settings.slow_us = slow_us ? static_cast<useconds_t>(atol(slow_us)) : 0;
+    settings.no_tmpfile = getenv("XUB_FAULT_NO_TMPFILE") != nullptr;
     settings.error = error ? atoi(error) : settings.kind == k_write ? ENOSPC : settings.kind == k_open ? EACCES : EIO;
     return settings;
 }
@@ -147,8 +153,24 @@ int rename(const char* from, const char* to) {
     return real_rename(from, to);
 }
 
+// Whether an open of an unnamed file is to fail as unsupported.
+bool unnamed_refused(int flags) {
+    if ((flags & O_TMPFILE) != O_TMPFILE || !current().no_tmpfile) return false;
+    errno = EOPNOTSUPP;
+    return true;
+}
+
+// The opened path as traced: an unnamed file's directory is marked.
+const char* traced_open(const char* path, int flags, char (&buffer)[4200]) {
+    if ((flags & O_TMPFILE) != O_TMPFILE) return path;
+    snprintf(buffer, sizeof buffer, "%s (unnamed)", path);
+    return buffer;
+}
+
 static int open_with(const char* name, const char* path, int flags, mode_t mode) {
-    if (fails(k_open, path)) return fail_with_error();
+    if (unnamed_refused(flags)) return -1;
+    char traced[4200];
+    if (fails(k_open, traced_open(path, flags, traced))) return fail_with_error();
     const open_fn real_open = real<open_fn>(name);
     return real_open(path, flags, mode);
 }
@@ -174,7 +196,9 @@ int openat(int dir, const char* path, int flags, ...) {
     va_start(ap, flags);
     const mode_t mode = static_cast<mode_t>(va_arg(ap, int));
     va_end(ap);
-    if (fails(k_open, path)) return fail_with_error();
+    if (unnamed_refused(flags)) return -1;
+    char traced[4200];
+    if (fails(k_open, traced_open(path, flags, traced))) return fail_with_error();
     static int (*real_openat)(int, const char*, int, ...) = real<int (*)(int, const char*, int, ...)>("openat");
     return real_openat(dir, path, flags, mode);
 }
@@ -183,6 +207,32 @@ int mkstemp(char* pattern) {
     if (fails(k_open, pattern)) return fail_with_error();
     static int (*real_mkstemp)(char*) = real<int (*)(char*)>("mkstemp");
     return real_mkstemp(pattern);
+}
+
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
+    static int (*real_renameat2)(int, const char*, int, const char*, unsigned int) =
+        real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    char what[8200];
+    snprintf(what, sizeof what, "%s %s", from, to);
+    if (fails(k_rename, what)) return fail_with_error();
+    return real_renameat2(from_dir, from, to_dir, to, flags);
+}
+
+int link(const char* from, const char* to) {
+    static int (*real_link)(const char*, const char*) = real<int (*)(const char*, const char*)>("link");
+    char what[8200];
+    snprintf(what, sizeof what, "%s %s", from, to);
+    if (fails(k_link, what)) return fail_with_error();
+    return real_link(from, to);
+}
+
+int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+    static int (*real_linkat)(int, const char*, int, const char*, int) =
+        real<int (*)(int, const char*, int, const char*, int)>("linkat");
+    char what[8200];
+    snprintf(what, sizeof what, "%s %s", from, to);
+    if (fails(k_link, what)) return fail_with_error();
+    return real_linkat(from_dir, from, to_dir, to, flags);
 }
 
 }  // extern "C"

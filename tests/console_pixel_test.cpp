@@ -291,4 +291,25 @@ TEST(PngFile, FailuresAreReportedAndLeaveNoHalfFile) {
     EXPECT_NE(error.find(path), std::string::npos);
 }
 
+TEST(PngFile, AReplacedPictureKeepsItsModeAndNoRegularFileIsReplaced) {
+    TempDir dir;
+    const RgbImage img = pattern_image();
+    std::string error;
+    const std::string path = (dir.path / "shot.png").string();
+    std::ofstream(path) << "older";
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(write_png_file(path, img, error)) << error;
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const std::string link = (dir.path / "link.png").string();
+    ASSERT_EQ(symlink("shot.png", link.c_str()), 0);
+    EXPECT_FALSE(write_png_file(link, img, error));
+    EXPECT_NE(error.find(link + " を作れません"), std::string::npos) << error;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(entries(dir.path), 2u);
+}
+
 }  // namespace

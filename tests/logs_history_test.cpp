@@ -148,23 +148,60 @@ TEST_F(HistoryTest, NoRegularFileIsNeitherReadNorReplaced) {
     EXPECT_EQ(entries, 0);
 }
 
-TEST_F(HistoryTest, StaleTemporaryFilesAreRemoved) {
+TEST_F(HistoryTest, OnlyTheRewritesOwnLeftoversAreRemoved) {
     auto age = [&](const std::string& name, int minutes) {
-        dir.write(name, "");
         const struct timeval times[2] = {{std::time(nullptr) - minutes * 60, 0}, {std::time(nullptr) - minutes * 60, 0}};
-        ::utimes((dir.path + name).c_str(), times);
+        ::lutimes((dir.path + name).c_str(), times);
     };
-    age("XUB.DAT.aB3xYz", 11);   // an ended run's leftover
-    age("XUB.DAT.Q1w2E3", 9);    // perhaps another run's rewrite in progress
-    age("XUB.DAT.abcde", 60);    // other names stay
-    age("XUB.DAT.abcdefg", 60);
-    age("XUB.DAT.ab-def", 60);
-    age("OLD.XUB.DAT.abcdef", 60);
+    auto aged = [&](const std::string& name, int minutes) {
+        dir.write(name, "");
+        age(name, minutes);
+    };
+    aged(".XUB.DAT.new-aB3xYz", 11);  // an ended run's leftover
+    aged(".XUB.DAT.new-Q1w2E3", 9);   // perhaps another run's rewrite in progress
+    // The user's own files beside it, however old: a backup, a dated copy, a name of the old
+    // temporary pattern, a hard link, a symbolic link and a directory.
+    for (const char* name : {"XUB.DAT.backup", "XUB.DAT.261101", "XUB.DAT.aB3xYz", "XUB.DAT.abcde", "OLD.XUB.DAT.abcdef"})
+        aged(name, 60);
+    aged("XUB.DAT.hardln", 60);
+    ::link((dir.path + "XUB.DAT.hardln").c_str(), (dir.path + "other").c_str());
+    aged(".XUB.DAT.new-hardln", 60);
+    ::link((dir.path + ".XUB.DAT.new-hardln").c_str(), (dir.path + "other2").c_str());
+    ::symlink("other", (dir.path + "XUB.DAT.symlnk").c_str());
+    age("XUB.DAT.symlnk", 60);
+    ::mkdir((dir.path + "XUB.DAT.dirdir").c_str(), 0755);
+    age("XUB.DAT.dirdir", 60);
     write_history();
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"XUB.DAT", "XUB.DAT.Q1w2E3", "XUB.DAT.abcde", "XUB.DAT.abcdefg",
-                                            "XUB.DAT.ab-def", "OLD.XUB.DAT.abcdef"}));
+    EXPECT_EQ(names, (std::set<std::string>{"XUB.DAT", ".XUB.DAT.new-Q1w2E3", "XUB.DAT.backup", "XUB.DAT.261101",
+                                            "XUB.DAT.aB3xYz", "XUB.DAT.abcde", "OLD.XUB.DAT.abcdef", "XUB.DAT.hardln",
+                                            "other", ".XUB.DAT.new-hardln", "other2", "XUB.DAT.symlnk",
+                                            "XUB.DAT.dirdir"}));
+}
+
+TEST_F(HistoryTest, TheRewriteKeepsTheModeAndLeavesALinkAlone) {
+    const mode_t mask = ::umask(022);
+    dir.write("XUB.DAT", "1.11\r\n0012,0150\r\n");
+    ::chmod((dir.path + "XUB.DAT").c_str(), 0600);
+    write_history();
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir.path + "XUB.DAT").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(dir.read("XUB.DAT"), "1.11\r\n0000,0000\r\n");
+
+    // A symbolic link is read through but never replaced, nor is what it points at.
+    std::filesystem::remove(dir.path + "XUB.DAT");
+    dir.write("elsewhere", "1.11\r\n0012,0150\r\n");
+    ::symlink("elsewhere", (dir.path + "XUB.DAT").c_str());
+    run.fee = 1800;
+    read_history();
+    EXPECT_EQ(run.figure_frame, 12);
+    write_history();
+    ASSERT_EQ(::lstat((dir.path + "XUB.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.read("elsewhere"), "1.11\r\n0012,0150\r\n");
+    ::umask(mask);
 }
 
 }  // namespace

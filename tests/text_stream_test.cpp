@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/text_stream.h"
 
@@ -54,6 +56,25 @@ TEST(TextStream, AFailedWriteIsReported) {
 TEST(TextStream, FileThatCannotBeCreated) {
     static TextStream s;
     EXPECT_FALSE(stream_create_file(s, "/nonexistent-dir/x.txt"));
+}
+
+TEST(TextStream, AFifoIsWrittenToAndStaysAFifo) {
+    // XUB.OUT pointed at a pipe: the reader gets the text, nothing replaces the FIFO.
+    const std::string path = testing::TempDir() + "stream_fifo";
+    ::unlink(path.c_str());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = read_file(path); });
+    static TextStream s;
+    ASSERT_TRUE(stream_create_file(s, path.c_str()));
+    stream_puts(s, "a\nb\n");
+    EXPECT_TRUE(stream_close(s));
+    reader.join();
+    EXPECT_EQ(got, "a\r\nb\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ::unlink(path.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # F12 on the terminal presenter: the screen is written as xub-YYYYMMDD-HHMMSS.png in the current
 # directory, the status line says where for about two seconds and then shows its own text again,
-# the table untouched (in the narrow layout too); the picture is the screen's. Without the fonts
+# the table untouched (in the narrow layout too); the picture is the screen's. When all 99 names
+# of the second are taken, nothing is overwritten and the status line says so. Without the fonts
 # the status line says so and the viewer goes on.
 set -u
 XUB=$1
@@ -49,6 +50,23 @@ d=$(diff <(sed -n 1,23p <<< "$before") <(screen | sed -n 1,23p)) || fail "-P2: t
 T send-keys -t 0 Escape
 wait_exit 0
 
+# Every name of the second taken (the clock starts at 12:34:56; the names of the next quarter
+# minute are taken too): nothing is overwritten, and the status line says so.
+rm -f "$WORK"/xub-*.png
+for ((s = 0; s < 16; s++)); do
+  base=xub-$(date -d "2026-12-20 12:34:56 $s seconds" +%Y%m%d-%H%M%S)
+  printf taken > "$WORK/$base.png"
+  for ((n = 2; n <= 99; n++)); do printf taken > "$WORK/$base-$n.png"; done
+done
+start_xub 80 25 .
+wait_for 24 "現在"
+T send-keys -t 0 F12
+wait_for 24 "画面を保存できません: 空いた名前がありません (xub-20261220-1234"
+for f in "$WORK"/xub-*.png; do [ "$(cat "$f")" = taken ] || fail "F12 overwrote $(basename "$f")"; done
+[ "$(ls "$WORK"/xub-*.png | wc -l)" = 1584 ] || fail "F12 with no name free wrote a file"
+T send-keys -t 0 Escape
+wait_exit 0
+
 # Without the fonts: the reason on the status line, no file, and the viewer goes on.
 rm -f "$WORK"/xub-*.png
 {
@@ -67,4 +85,4 @@ sleep 0.3
 T send-keys -t 0 Escape
 for ((i = 0; i < 50; i++)); do [ -s "$WORK/exit.txt" ] && break; sleep 0.1; done
 [ "$(cat "$WORK/exit.txt" 2>/dev/null)" = 0 ] || fail "the viewer did not end with status 0 after the failed snapshot"
-echo "4 passed, 0 failed"
+echo "5 passed, 0 failed"
