@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/export_run.h"
 #include "cli/chart_option.h"
 #include "cli/cli.h"
 #include "cli/pixel_options.h"
@@ -157,6 +158,7 @@ void initialise_run(int argc, char** argv) {
         run.breakeven_unit_secs = tariff.local_window_unit_secs;
 
     allocate_run_tables();
+    prepare_exports();
 
     run.text_out = &std_out();
     if (run.output_mode == (OUTPUT_VIEWER | OUTPUT_TEXT) || (run.listing && run.viewer_on)) open_text_output();
@@ -208,8 +210,9 @@ int run_main_flow() {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
         }
-        // The chart's hour sums come from the line-by-line accounting.
-        if (chart_wanted() || !scan_log_file()) {
+        // The chart's hour sums and --compare's second month table come from the line-by-line
+        // accounting.
+        if (chart_wanted() || other_area_table() || !scan_log_file()) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
                 if (recognise_record())
@@ -238,6 +241,7 @@ int run_main_flow() {
     list_settings();
     write_report();
     write_chart_if_asked();
+    write_exports();
 
     if (run.viewer_on) run_viewer();
 

@@ -146,6 +146,7 @@ int16_t handle_access_point(const char* t) {
         ap.day_unit_secs = row.day_unit_secs;
         if (is_adjacent_class()) ++run.ap_own_count;
     }
+    ap.local_rates = static_cast<int16_t>(n);
     ap.column = low16(c - 1);
     std::memcpy(ap.text, text.c_str(), length + 1);
     ++run.access_point_count;

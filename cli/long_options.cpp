@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/chart_option.h"
+#include "cli/export_options.h"
 #include "cli/parser_state.h"
 #include "cli/pixel_options.h"
 #include "core/dates.h"
@@ -22,6 +23,9 @@ const LongOption long_options[] = {
     {"keys", true, handle_keys},
     {"window", false, handle_window},
     {"chart", true, handle_chart},
+    {"csv", false, handle_csv, true},
+    {"json", false, handle_json, true},
+    {"compare", false, handle_compare},
     {"help", false, handle_long_help},
     {"version", false, handle_long_version},
     {nullptr, false, nullptr},
@@ -124,6 +128,9 @@ const UsageLine usage_lines[] = {
     {"  --keys=LIST    with --png: keys fed to it first (down,pgdn,shift+up,I,space,wait:2s ...)", nullptr},
     {"  --window       the viewer in a window of its own (SDL2) in the PC-98's pixels", nullptr},
     {"  --chart=FILE   also a PNG chart of every month and of the calls by hour of the day", nullptr},
+    {"  --csv[=FILE]   the months and the summary as CSV (UTF-8): on standard output in place", nullptr},
+    {"                 of the report, or into FILE besides it   --json[=FILE]  the same as JSON", nullptr},
+    {"  --compare      the totals under each of the four classes, the cheapest marked", nullptr},
     {"  --help         this usage        --version  the version", nullptr},
     {"", nullptr},
     {"With no names, the default logs of the known terminal programs are read from the current", nullptr},
@@ -146,13 +153,14 @@ void take_long_options(int argc, char** argv, bool* taken) {
     clock_date = DateYMD{run.today.year, run.today.month, run.today.day};
     pixel_request = PixelRequest{};
     reset_chart_option();
+    export_request = ExportRequest{};
     for (int i = 1; i < argc; ++i) {
         if (!argv[i]) continue;
         const LongOption* option = find_long_option(argv[i]);
         if (!option) continue;
         taken[i] = true;
         const char* eq = std::strchr(argv[i], '=');
-        const char* value = eq ? eq + 1 : "";
+        const char* value = eq ? eq + 1 : option->optional_value ? nullptr : "";
         if (!eq && option->takes_value) {
             if (i + 1 >= argc || !argv[i + 1]) {
                 refuse(*option, "", false, "needs a value");
@@ -161,15 +169,18 @@ void take_long_options(int argc, char** argv, bool* taken) {
             value = argv[++i];
             taken[i] = true;
         }
-        const char* reason = eq && !option->takes_value ? "takes no value" : option->handler(value);
+        const bool value_refused = eq && !option->takes_value && !option->optional_value;
+        const char* reason = value_refused ? "takes no value" : option->handler(value);
         if (reason) {
-            refuse(*option, value, eq || option->takes_value, reason);
+            refuse(*option, value ? value : "", eq || option->takes_value, reason);
             return;
         }
         if (parser.long_request != long_none) return;
     }
     const char* name = nullptr;
-    if (const char* reason = pixel_options_conflict(name)) {
+    const char* reason = pixel_options_conflict(name);
+    if (!reason) reason = export_options_conflict(name);
+    if (reason) {
         std::snprintf(parser.long_reason, sizeof parser.long_reason, "--%s: %s", name, reason);
         parser.long_request = long_fault;
     }

@@ -11,6 +11,7 @@ struct LongOption {
     const char* name;  // as typed after "--"; nullptr ends the table
     bool takes_value;
     LongHandler handler;
+    bool optional_value = false;  // only as --name=VALUE; the handler gets nullptr without it
 };
 
 extern const LongOption long_options[];

@@ -68,6 +68,7 @@ struct AccessPoint {
     char text[ACCESS_TEXT_CAPACITY + 1] = {};
     int16_t window_unit_secs = 0;
     int16_t day_unit_secs = 0;
+    int16_t local_rates = 0;  // n of -T: 1 takes the local pair under an adjacent-area class
 };
 
 struct LogFileEntry {
@@ -159,6 +160,7 @@ struct RunState {
     // The rates of the call: the class's own, or those of the access point it matched.
     int16_t call_window_unit_secs = 0;
     int16_t call_day_unit_secs = 0;
+    int16_t call_access_point = -1;  // the access point the call matched; -1: none
     int16_t first_used_slot = 9999;
     int16_t row_month = -1;
     int16_t figure_frame = 0;

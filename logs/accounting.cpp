@@ -13,6 +13,21 @@ namespace {
 
 void (*month_done)(int16_t) = nullptr;
 void (*call_hours)(int32_t, int32_t) = nullptr;
+MonthTotals* other_area = nullptr;
+
+// The rates of the current call under the tariff row of the other area: what -T gives under
+// that row for the access point the call matched (its own pair, or its local pair for -T1),
+// the row's own pair without access points.
+void add_to_other_area(const CallFields& call) {
+    const TariffClass& row = tariff_classes[is_adjacent_class() ? 0 : 1];
+    const int16_t a = run.call_access_point;
+    const bool local = run.access_point_count > 0 && a >= 0 && a < run.access_point_count &&
+                       run.access_points[a].local_rates == 1;
+    if (local)
+        add_call(other_area, run.month_count, call, row.local_window_unit_secs, row.local_day_unit_secs);
+    else
+        add_call(other_area, run.month_count, call, row.window_unit_secs, row.day_unit_secs);
+}
 
 // Unit lengths known at run time; a length of 0 counts nothing.
 struct RunUnits {
@@ -34,9 +49,14 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
 void set_month_done_hook(void (*hook)(int16_t)) { month_done = hook; }
 void set_call_hours_hook(void (*hook)(int32_t, int32_t)) { call_hours = hook; }
 
+void set_other_area_table(MonthTotals* table) { other_area = table; }
+
+MonthTotals* other_area_table() { return other_area; }
+
 void account_call() {
     const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
     if (!add_call(run.month_table, run.month_count, call, run.call_window_unit_secs, run.call_day_unit_secs)) return;
+    if (other_area) add_to_other_area(call);
     const int16_t slot = call.slot;
     if (slot < run.first_used_slot) run.first_used_slot = slot;
     if (call_hours) {

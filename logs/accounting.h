@@ -14,6 +14,11 @@ bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, i
 // Adds the current call record of the run to its month. With -_ and the viewer, a call of
 // another month than the last one's first hands the month just left to the month-done hook.
 void account_call();
+// --compare: a month table (month_count + 1 records) that account_call fills beside the
+// run's own with the rates of the classes of the other area (adjacent-area when the run's
+// class is a local-area one, and the other way round); nullptr: none.
+void set_other_area_table(MonthTotals* table);
+MonthTotals* other_area_table();
 // The step display of the -_ option, which account_call calls (nullptr: none).
 void set_month_done_hook(void (*hook)(int16_t month));
 // Under --chart: called with the start and the start plus the duration (seconds from the

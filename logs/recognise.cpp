@@ -66,6 +66,7 @@ bool recognise_record() {
         if (a < 0) return false;
         run.call_window_unit_secs = run.access_points[a].window_unit_secs;
         run.call_day_unit_secs = run.access_points[a].day_unit_secs;
+        run.call_access_point = a;
     }
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
     if (count <= 0) return false;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/run_state.h"
@@ -121,6 +123,47 @@ TEST_F(AccountingTest, SumsWrapAsSigned32Bit) {
     EXPECT_EQ(m.window_secs, times(28800 + (362439 - 82800)));
     EXPECT_EQ(m.window_units, times(1286));
     EXPECT_EQ(m.full_units, times(1511));
+}
+
+// --compare: the other area's table gets each call at the rates -T would give it under a
+// class of that area. The 22:50-23:10 call saves 2 units at the local pair, 5 at the adjacent.
+TEST_F(AccountingTest, OtherAreaTableTakesTheOtherAreasRates) {
+    std::vector<MonthTotals> other(static_cast<size_t>(run.month_count) + 1);
+    set_other_area_table(other.data());
+    struct Unset {
+        ~Unset() { set_other_area_table(nullptr); }
+    } unset;
+    struct Case {
+        const char* name;
+        int16_t tariff_class;  // row of the run's class
+        int16_t access_point;  // matched, -1: no access points
+        int16_t local_rates;   // its -T n
+        int32_t own_units, other_units;
+    } cases[] = {
+        {"local class, no access points", 0, -1, 0, 2, 5},
+        {"local class, -T0", 2, 0, 0, 2, 5},
+        {"local class, -T1", 0, 1, 1, 2, 2},
+        {"adjacent class, no access points", 1, -1, 0, 5, 2},
+        {"adjacent class, -T0", 3, 0, 0, 5, 2},
+    };
+    for (const Case& c : cases) {
+        std::fill(other.begin(), other.end(), MonthTotals{});
+        run.tariff_class = c.tariff_class;
+        const bool adjacent = is_adjacent_class();
+        run.access_point_count = c.access_point < 0 ? 0 : 2;
+        run.access_points[0].local_rates = 0;
+        run.access_points[1].local_rates = 1;
+        run.call_access_point = c.access_point;
+        // The rates recognition gives the call for the run's own class.
+        const bool own_local = !adjacent || c.local_rates == 1;
+        run.call_window_unit_secs = own_local ? 240 : 120;
+        run.call_day_unit_secs = own_local ? 180 : 90;
+        const MonthTotals added = account(5, hms(22, 50, 0), hms(23, 10, 0), -1);
+        EXPECT_EQ(added.window_units, c.own_units) << c.name;
+        EXPECT_EQ(other[5].window_units, c.other_units) << c.name;
+        EXPECT_EQ(other[5].window_secs, 600) << c.name;
+        EXPECT_EQ(other[5].call_secs, 1200) << c.name;
+    }
 }
 
 }  // namespace

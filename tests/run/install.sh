@@ -61,7 +61,7 @@ xub --as|--as-of=
 xub --as-of=|last
 xub -K3 --as-of=l|last
 xub --u|--utf8
-xub --|--as-of= --utf8 --png= --keys= --window --chart= --help --version
+xub --|--as-of= --utf8 --png= --keys= --window --chart= --help --version --csv --csv= --json --json= --compare
 xub --ch|--chart=
 xub --keys=down,pg|down,pgdn down,pgup
 xub -P|-P0 -P1 -P2 -P3
