@@ -238,7 +238,9 @@ void write_usage() {
 void write_version() {
     write_out(std::string("xub ") + VERSION_TEXT +
               "\nA Telehodai calculator: reads the call-charge logs of 1990s Japanese terminal programs and\n"
-              "tells, billing month by billing month, whether NTT's night flat rate would have paid off.\n");
+              "tells, billing month by billing month, whether NTT's night flat rate would have paid off.\n"
+              "Copyright (c) 2026 the xub authors.\n"
+              "MIT License: free to use, change and share, with no warranty; the terms are in LICENSE.\n");
 }
 
 void finish_long_request() {

@@ -1,5 +1,6 @@
-# cmake --install into a temporary prefix: the files in their places, the installed program runs,
-# the man page formats cleanly, and the bash completion completes the long options.
+# cmake --install into a temporary prefix: the files in their places, the documents' relative links
+# resolve inside the install, the installed program runs, the man page formats cleanly, and the bash
+# completion completes the long options.
 set -u
 XUB=$(realpath "$1")
 SRC=$(realpath "$2")
@@ -13,19 +14,35 @@ fail() { echo "FAIL: $*"; exit 1; }
 cmake --install "$BUILD" --prefix "$PREFIX" > "$WORK/install.log" 2>&1 || { cat "$WORK/install.log"; fail "cmake --install"; }
 
 [ -x "$PREFIX/bin/xub" ] || fail "bin/xub is not installed as a program"
-for pair in share/man/man1/xub.1:docs/xub.1 \
-            share/doc/xub/README.md:README.md \
-            share/doc/xub/REFERENCE.md:docs/REFERENCE.md \
-            share/bash-completion/completions/xub:docs/xub.bash-completion; do
+DOC=share/doc/xub
+pairs=(share/man/man1/xub.1:docs/xub.1 share/bash-completion/completions/xub:docs/xub.bash-completion)
+for f in README.md LICENSE docs/REFERENCE.md docs/PERFORMANCE.md docs/TESTING.md docs/ARCHITECTURE.md \
+         $(cd "$SRC" && ls docs/pictures/*.png); do
+    pairs+=("$DOC/$f:$f")
+done
+for pair in "${pairs[@]}"; do
     installed=${pair%%:*} source=${pair#*:}
     cmp -s "$PREFIX/$installed" "$SRC/$source" || fail "$installed is not $source"
 done
+
+# Every relative link of the installed documents ([text](target), anchors aside) names an installed file.
+links=0
+for md in "$PREFIX/$DOC"/*.md "$PREFIX/$DOC"/docs/*.md; do
+    while IFS= read -r target; do
+        target=${target%%#*}
+        case $target in ''|*://*|mailto:*) continue ;; esac
+        links=$((links + 1))
+        [ -e "$(dirname "$md")/$target" ] || fail "${md#"$PREFIX/"}: link to $target, not installed"
+    done < <(grep -o '\]([^) ]*' "$md" | cut -c3-)
+done
+[ "$links" -ge 5 ] || fail "only $links relative links found in the installed documents"
 
 # The installed binary, run from elsewhere.
 cd "$WORK" || exit 1
 version=$("$PREFIX/bin/xub" --version < /dev/null)
 [ $? = 0 ] || fail "installed xub --version: exit status not 0"
 [ "$(printf '%s\n' "$version" | head -n 1)" = "xub 1.11" ] || fail "installed xub --version: $version"
+grep -qxF "Copyright (c) 2026 the xub authors." <<< "$version" || fail "installed xub --version: no copyright"
 
 # The man page: no groff warnings, and man finds it under the prefix.
 if groff --version > /dev/null 2>&1; then
@@ -37,6 +54,8 @@ if man --version > /dev/null 2>&1; then
     [ $? = 0 ] || fail "man -M PREFIX xub: $(cat "$WORK/man.err")"
     grep -qF -- '--as-of=last' <<< "$page" || fail "the man page lacks --as-of=last"
     grep -qF 'オプションエラー' <<< "$page" || fail "the man page lost its Japanese texts"
+    tr -s ' ' <<< "$page" | grep -qF 'Copyright (c) 2026 the xub authors' || fail "the man page has no copyright"
+    grep -q '^REPORTING BUGS' <<< "$page" || fail "the man page has no REPORTING BUGS section"
 fi
 
 # The completion: sourced without a word, and each word up to the cursor completed.

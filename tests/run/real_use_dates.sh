@@ -136,6 +136,8 @@ grep -qF "Telehodai calculator" help.c || fail "--help in the C locale: $(head -
 "$XUB" --version < /dev/null > version.txt || fail "--version: status"
 [ "$(head -1 version.txt)" = "xub 1.11" ] || fail "--version: $(head -1 version.txt)"
 [ "$(wc -l < version.txt)" -ge 2 ] || fail "--version: no line on what it is"
+grep -qxF "Copyright (c) 2026 the xub authors." version.txt || fail "--version: no copyright line"
+grep -q "^MIT License" version.txt || fail "--version: no licence line"
 for opt in --help --version; do
     "$XUB" "$opt" < /dev/null > /dev/full 2> full.err
     [ $? = 1 ] || fail "$opt to a full disk: status"
