@@ -8,6 +8,7 @@
 
 #include "cli/help_tables.h"
 #include "cli/parser_state.h"
+#include "cli/pixel_options.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "core/colours.h"
@@ -240,7 +241,9 @@ void help_pager() {
 
 void prepare_help_screen() {
     if (progress_box_drawn) show_progress_box(0);
-    help_console = run.addin_layout || parser.console_help;
+    // With --png the screen is the picture's, whatever the layout.
+    const bool png = start_png_screens();
+    help_console = run.addin_layout || parser.console_help || png;
     help_file_open = false;
     if (help_console) {
         if (!console_start(run.addin_layout != 0)) exit_program(1);
