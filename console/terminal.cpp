@@ -217,8 +217,8 @@ void write_locale_hint() {
     flush_standard_streams();
     char line[256];
     const int n = std::snprintf(line, sizeof line,
-                                "xub: the locale's character set (%.40s) cannot show Japanese: run xub in a UTF-8 "
-                                "locale, e.g. LC_ALL=C.UTF-8 xub ...\n",
+                                "xub: this locale (%.40s) cannot show Japanese; run xub in a UTF-8 locale, "
+                                "e.g. LC_ALL=C.UTF-8 xub\n",
                                 nl_langinfo(CODESET));
     if (n > 0) write_all(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
 }
