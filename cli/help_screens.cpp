@@ -137,7 +137,8 @@ void output_line(const LineTarget& target, int16_t slot, const char* text, int i
 void render_help(int16_t first_page, bool to_file, SummaryKind kind) {
     const LineTarget target{help_console && !to_file, to_file ? &help_file_stream() : &std_out()};
     const int16_t last_page = to_file && first_page == INDEX_PAGE ? int16_t{9} : first_page;
-    if (!to_file && parser.help_interactive) clear_viewer_area();
+    // Pages drawn one over another (-H0 on the console) each start from a clear area.
+    if (!to_file && (parser.help_interactive || target.screen)) clear_viewer_area();
     const bool summary_kind = kind != help_page;
     const int width = summary_kind ? SUMMARY_WIDTH : HELP_PAGE_WIDTH;
 
