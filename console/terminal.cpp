@@ -615,11 +615,11 @@ bool terminal_handed_over() { return handed_over != 0; }
 void terminal_set_child(int pid) {
     // Without an open terminal (the window presenter) the handlers stand only while the
     // child runs: a signal that ends the program ends the child too.
+    child_pid = pid;
     if (pid > 0 && !handlers_installed) {
         install_handlers();
         handlers_for_child = true;
     }
-    child_pid = pid;
     if (pid <= 0 && handlers_for_child) {
         handlers_for_child = false;
         remove_handlers();
@@ -775,9 +775,7 @@ void terminal_console_output(const char* text) {
                 std::string seq(p, static_cast<size_t>(q - p + 1));
                 if (seq == "\033[2J")
                     bytes += "\033[H\033[2J";
-                else if (seq.back() == 'm' && no_colour_asked())
-                    ;  // no colours
-                else if (seq.find('>') == std::string::npos)
+                else if (seq.find('>') == std::string::npos && !(seq.back() == 'm' && no_colour_asked()))
                     bytes += seq;
                 p = q + 1;
             } else {
