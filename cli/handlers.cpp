@@ -4,6 +4,7 @@
 #include "cli/help_screens.h"
 #include "cli/options.h"
 #include "cli/parser_state.h"
+#include "cli/pixel_options.h"
 #include "console/console.h"
 #include "core/cp932.h"
 #include "core/dates.h"
@@ -12,6 +13,7 @@
 #include "core/wrap.h"
 #include "logs/recognise.h"
 #include "viewer/popup_window.h"
+#include "viewer/viewer.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -222,6 +224,17 @@ int16_t handle_summary(const char* t) {
 }
 
 int16_t handle_portrait(const char*) {
+    if (start_png_screens()) {  // the portrait drawn into the picture
+        if (!console_start(false)) exit_program(1);
+        int16_t row = 2;
+        for (const ColouredLine* e = portrait_table; e->colour != -1; ++e, ++row) {
+            locate(row, 5);
+            put_coloured(e->colour, e->text);
+        }
+        prompt_key();
+        console_stop();
+        exit_program(0);
+    }
     clear_screen();
     print_text_table(portrait_table, 1);
     prompt_key();  // flushes the streams first

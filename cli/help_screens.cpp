@@ -8,6 +8,7 @@
 
 #include "cli/help_tables.h"
 #include "cli/parser_state.h"
+#include "cli/pixel_options.h"
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "core/colours.h"
@@ -136,7 +137,8 @@ void output_line(const LineTarget& target, int16_t slot, const char* text, int i
 void render_help(int16_t first_page, bool to_file, SummaryKind kind) {
     const LineTarget target{help_console && !to_file, to_file ? &help_file_stream() : &std_out()};
     const int16_t last_page = to_file && first_page == INDEX_PAGE ? int16_t{9} : first_page;
-    if (!to_file && parser.help_interactive) clear_viewer_area();
+    // Pages drawn one over another (-H0 on the console) each start from a clear area.
+    if (!to_file && (parser.help_interactive || target.screen)) clear_viewer_area();
     const bool summary_kind = kind != help_page;
     const int width = summary_kind ? SUMMARY_WIDTH : HELP_PAGE_WIDTH;
 
@@ -240,7 +242,9 @@ void help_pager() {
 
 void prepare_help_screen() {
     if (progress_box_drawn) show_progress_box(0);
-    help_console = run.addin_layout || parser.console_help;
+    // With --png the screen is the picture's, whatever the layout.
+    const bool png = start_png_screens();
+    help_console = run.addin_layout || parser.console_help || png;
     help_file_open = false;
     if (help_console) {
         if (!console_start(run.addin_layout != 0)) exit_program(1);

@@ -4,6 +4,11 @@
 
 #include <string_view>
 
+#include "console/console.h"
+#include "console/pixel_presenter.h"
+#include "core/fatal.h"
+#include "core/text_stream.h"
+
 PixelRequest pixel_request;
 
 namespace {
@@ -39,4 +44,18 @@ const char* pixel_options_conflict(const char*& option) {
         return "cannot be used with --png";
     }
     return nullptr;
+}
+
+bool start_png_screens() {
+    if (pixel_request.png_path.empty()) return false;
+    if (png_batch_set()) return true;
+    std::string error;
+    if (!pixel_fonts_ready(error)) {
+        stream_printf(std_err(), "【XUB】 %s\n", error.c_str());
+        exit_program(1);
+    }
+    console_set_headless(true);
+    set_png_batch(pixel_request.png_path);
+    console_push_script(pixel_request.keys);
+    return true;
 }

@@ -15,6 +15,10 @@ bool is_left_word(uint16_t w) {
     return high != 0 && low < 0x80 && !(low >= 9 && low <= 11);
 }
 
+// The ideographic space (81 40): blank text over two cells, the graphics showing through
+// each half as through a half-width space.
+constexpr uint16_t IDEOGRAPHIC_SPACE = 0x2101;
+
 }  // namespace
 
 void jis_word_to_sjis(uint16_t word, uint8_t& lead, uint8_t& trail) {
@@ -88,7 +92,8 @@ CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
             g.ch = sjis_code_point(g.sjis[0], g.sjis[1]);
         } else if (is_left_word(w)) {
             // Both halves in this row: one full-width character; a broken pair shows blank.
-            if (col + 1 < SCREEN_COLS && m.chars[cell + 1] == w + 0x80 && m.attrs[cell + 1] == attr) {
+            if (col + 1 < SCREEN_COLS && m.chars[cell + 1] == w + 0x80 && m.attrs[cell + 1] == attr &&
+                w != IDEOGRAPHIC_SPACE) {
                 jis_word_to_sjis(w, g.sjis[0], g.sjis[1]);
                 g.ch = sjis_code_point(g.sjis[0], g.sjis[1]);
                 g.kind = cell_wide_left;
@@ -97,7 +102,7 @@ CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
             blank = true;
         } else {
             if (col > 0 && is_left_word(m.chars[cell - 1]) && w == m.chars[cell - 1] + 0x80 &&
-                m.attrs[cell - 1] == attr) {
+                m.attrs[cell - 1] == attr && m.chars[cell - 1] != IDEOGRAPHIC_SPACE) {
                 g.kind = cell_wide_right;
                 g.ch = 0;
                 g.sjis[0] = g.sjis[1] = 0;

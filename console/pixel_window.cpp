@@ -244,6 +244,18 @@ bool window_wait_key(int timeout_ms, DecodedKey& key) {
     return true;
 }
 
+void window_serve_events(int timeout_ms) {
+    if (!win.window) return;
+    SDL_Event ev;
+    for (int got = sdl.WaitEventTimeout(&ev, timeout_ms); got; got = sdl.PollEvent(&ev)) {
+        if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP || ev.type == SDL_TEXTINPUT ||
+            ev.type == SDL_TEXTEDITING)
+            continue;
+        handle_event(ev);
+    }
+    win.drop_text = false;
+}
+
 DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
     const int16_t shift = static_cast<int16_t>(((mod & KMOD_SHIFT) ? SHIFT_BIT : 0) | ((mod & KMOD_CTRL) ? CTRL_BIT : 0) |
                                                ((mod & KMOD_ALT) ? GRPH_BIT : 0));
@@ -315,6 +327,7 @@ int window_scale() { return 0; }
 void window_close() {}
 void window_show(const RgbImage&) {}
 bool window_wait_key(int, DecodedKey&) { return false; }
+void window_serve_events(int) {}
 DecodedKey window_translate_key(int32_t, uint16_t) { return DecodedKey{}; }
 bool window_read_back(RgbImage&) { return false; }
 

@@ -29,6 +29,10 @@ void window_show(const RgbImage& image);
 // while it waits.
 bool window_wait_key(int timeout_ms, DecodedKey& key);
 
+// While another program runs: waits up to timeout_ms for the window's events and serves
+// them (uncovered: drawn again; closed: ESC once the program is back); keys are dropped.
+void window_serve_events(int timeout_ms);
+
 // The key code of an SDL key press (SDL_Keycode, SDL_Keymod) for the keys that give no text
 // (cursor and function keys, ESC, RETURN, BS, TAB, and CTRL or ALT with a letter); code 0 for
 // the keys whose text event carries them.

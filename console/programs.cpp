@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "console/console.h"
+#include "console/pixel_window.h"
 #include "console/terminal.h"
 #include "core/text_stream.h"
 
@@ -86,7 +87,13 @@ bool run_program(const char* path, const char* name) {
         }
         started = n == 0;
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        if (window_is_open()) {
+            // The window stays served (drawn again when uncovered) while the program runs.
+            pid_t r;
+            while ((r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) window_serve_events(50);
+        } else {
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
         terminal_set_child(0);
     }

@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@ struct Capabilities {
     const char* setaf = "\033[3%p1%dm";
     const char* setab = "\033[4%p1%dm";
     const char* bold = "\033[1m";
+    const char* rev = "\033[7m";
     const char* civis = "\033[?25l";
     const char* cnorm = "\033[?25h";
     const char* cvvis = "";
@@ -48,6 +51,8 @@ struct Capabilities {
     const char* smkx = "";  // keypad mode: the keys send the strings the description names
     const char* rmkx = "";
     int colours = 8;
+    // No colours sent (NO_COLOR, or a terminal without them): reverse video and bold instead.
+    bool mono = false;
     bool last_cell_scrolls = false;  // writing the bottom-right cell scrolls (am without xenl)
 };
 
@@ -87,6 +92,7 @@ size_t handed_leave_length = 0;
 volatile sig_atomic_t handed_over = 0;
 volatile sig_atomic_t child_pid = 0;
 bool handlers_installed = false;
+bool handlers_for_child = false;  // installed only while a child runs (no terminal open)
 struct sigaction old_actions[8];
 const int handled_signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int HANDLED_COUNT = sizeof handled_signals / sizeof handled_signals[0];
@@ -165,7 +171,7 @@ void on_signal(int sig) {
         errno = saved_errno;
         return;
     }
-    if (handed_over) end_child(sig);
+    if (child_pid > 0) end_child(sig);
     emergency_restore();
     // End as the signal would have ended the program.
     signal(sig, SIG_DFL);
@@ -193,6 +199,30 @@ void remove_handlers() {
     for (int i = 0; i < HANDLED_COUNT; ++i) sigaction(handled_signals[i], &old_actions[i], nullptr);
 }
 
+// The locale's codeset has a form for Japanese text (UTF-8, EUC-JP, Shift-JIS ...); in C,
+// POSIX and the like every Japanese cell shows as "?".
+bool locale_shows_japanese() {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, L'\u3042', &state) != static_cast<size_t>(-1);
+}
+
+bool locale_hint_due = false;
+bool locale_hint_written = false;
+
+// Once a run, after the terminal is given back: why the screens showed "?" and what to do.
+void write_locale_hint() {
+    if (!locale_hint_due || locale_hint_written) return;
+    locale_hint_written = true;
+    flush_standard_streams();
+    char line[256];
+    const int n = std::snprintf(line, sizeof line,
+                                "xub: this locale (%.40s) cannot show Japanese; run xub in a UTF-8 locale, "
+                                "e.g. LC_ALL=C.UTF-8 xub\n",
+                                nl_langinfo(CODESET));
+    if (n > 0) write_all(STDERR_FILENO, line, static_cast<size_t>(n) < sizeof line ? static_cast<size_t>(n) : sizeof line - 1);
+}
+
 // tputs sends through this.
 int put_out(int c) {
     out += static_cast<char>(c);
@@ -211,6 +241,12 @@ const char* capability(const char* name, const char* fallback) {
     return s;
 }
 
+// NO_COLOR set and not empty: no colours (no-color.org).
+bool no_colour_asked() {
+    const char* v = std::getenv("NO_COLOR");
+    return v && *v;
+}
+
 bool load_capabilities() {
     const char* name = std::getenv("TERM");
     if (!name || !*name || std::strcmp(name, "dumb") == 0) return false;
@@ -226,6 +262,7 @@ bool load_capabilities() {
     }
     if (loaded == 0) {
         tty.caps = Capabilities{};
+        tty.caps.mono = no_colour_asked();
         forget_terminfo_keys();
         return true;
     }
@@ -236,6 +273,7 @@ bool load_capabilities() {
     c.setaf = capability("setaf", "");
     c.setab = capability("setab", "");
     c.bold = capability("bold", "");
+    c.rev = capability("rev", "");
     c.civis = capability("civis", "");
     c.cnorm = capability("cnorm", "");
     c.cvvis = capability("cvvis", "");
@@ -250,6 +288,7 @@ bool load_capabilities() {
     c.colours = tigetnum("colors");
     if (c.colours < 0) c.colours = 0;
     c.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    c.mono = no_colour_asked() || c.colours < 8;
     tty.caps = c;
     learn_terminfo_keys([](const char* key_name) -> const char* { return capability(key_name, nullptr); });
     return true;
@@ -303,14 +342,29 @@ int terminal_colour(uint8_t c) {
 struct Pen {
     int fg = -1, bg = -1;    // -1 = not known
     bool bold = false;
+    int marked = -1;         // without colours: reverse (and bold) on; -1 = not known
     int row = -1, col = -1;  // the terminal's cursor; -1 = not known
 };
 Pen pen;
 
+// Without colours, what colour marks stands out in reverse video and bold: the bars and
+// titles (a coloured background) and red text.
+bool marked_colour(uint8_t fg, uint8_t bg) { return bg != 0 || (fg & 7) == 2; }
+
 // Sends only the colour that changed.
 void set_pen(uint8_t fg, uint8_t bg) {
     if (pen.fg == fg && pen.bg == bg) return;
-    if (tty.caps.colours >= 16) {
+    if (tty.caps.mono) {
+        const int marked = marked_colour(fg, bg) ? 1 : 0;
+        if (pen.marked != marked) {
+            emit(tty.caps.sgr0);
+            if (marked) {
+                emit(tty.caps.rev);
+                emit(tty.caps.bold);
+            }
+            pen.marked = marked;
+        }
+    } else if (tty.caps.colours >= 16) {
         if (pen.fg != fg) emit(tiparm(tty.caps.setaf, terminal_colour(fg)));
         if (pen.bg != bg) emit(tiparm(tty.caps.setab, terminal_colour(bg)));
     } else if (tty.caps.colours >= 8) {
@@ -386,6 +440,7 @@ void draw_glyph(int row, int col, CellGlyph g) {
         g.sjis[1] = 0;
     }
     if (g.kind == cell_dots && !terminal_is_utf8()) g.ch = U':';
+    if (g.kind == cell_dots && tty.caps.mono) g.fg = 15;  // the dots without colour
     set_pen(g.fg, g.bg);
     move_to(row, col);
     append_char(g);
@@ -455,7 +510,12 @@ bool terminal_open_on(int in_fd, int out_fd) {
     handed_leave_length = prepare(handed_leave_bytes, sizeof handed_leave_bytes, {tty.caps.sgr0, tty.caps.cnorm});
     handed_over = 0;
     tty.open = true;
+    if (handlers_for_child) {
+        handlers_for_child = false;
+        remove_handlers();
+    }
     install_handlers();
+    locale_hint_due = locale_hint_due || !locale_shows_japanese();
     static bool exit_hook = false;
     if (!exit_hook) {
         exit_hook = true;
@@ -504,6 +564,7 @@ void terminal_close() {
     tty.tty_fd = -1;
     tty_source.fd = -1;
     tty.in_fd = tty.out_fd = -1;
+    write_locale_hint();
 }
 
 bool terminal_is_open() { return tty.open; }
@@ -551,7 +612,19 @@ void terminal_take_back() {
 
 bool terminal_handed_over() { return handed_over != 0; }
 
-void terminal_set_child(int pid) { child_pid = pid; }
+void terminal_set_child(int pid) {
+    // Without an open terminal (the window presenter) the handlers stand only while the
+    // child runs: a signal that ends the program ends the child too.
+    child_pid = pid;
+    if (pid > 0 && !handlers_installed) {
+        install_handlers();
+        handlers_for_child = true;
+    }
+    if (pid <= 0 && handlers_for_child) {
+        handlers_for_child = false;
+        remove_handlers();
+    }
+}
 
 namespace {
 
@@ -702,7 +775,7 @@ void terminal_console_output(const char* text) {
                 std::string seq(p, static_cast<size_t>(q - p + 1));
                 if (seq == "\033[2J")
                     bytes += "\033[H\033[2J";
-                else if (seq.find('>') == std::string::npos)
+                else if (seq.find('>') == std::string::npos && !(seq.back() == 'm' && no_colour_asked()))
                     bytes += seq;
                 p = q + 1;
             } else {

@@ -162,6 +162,11 @@ TEST_F(ConsoleScreenTest, EveryFullWidthCharacterDecodesBackFromItsCells) {
             locate(1, 1);
             put_char(static_cast<int16_t>(lead << 8 | trail));
             CellGlyph g = cell_glyph(console_model(), 0, 0);
+            if (lead == 0x81 && trail == 0x40) {  // the ideographic space: two blank cells
+                EXPECT_EQ(g.ch, U' ');
+                EXPECT_EQ(cell_glyph(console_model(), 0, 1).ch, U' ');
+                continue;
+            }
             ASSERT_EQ(g.ch, expected) << std::hex << lead << " " << trail;
             ++checked;
         }
@@ -210,6 +215,22 @@ TEST_F(ConsoleScreenTest, GraphicsShowAsDotsBehindBlankCells) {
     set_colour(41);
     put_char(' ');
     EXPECT_EQ(cell_glyph(console_model(), 1, 2).kind, cell_single);
+}
+
+TEST_F(ConsoleScreenTest, GraphicsShowThroughBothHalvesOfAnIdeographicSpace) {
+    // A frame's line through row 2, columns 3-4, under an ideographic space and then a character.
+    for (int x = 16; x < 32; ++x) plot(static_cast<int16_t>(x), 17, 2);
+    locate(2, 3);
+    put_text("\x81\x40");
+    for (int col : {2, 3}) {
+        const CellGlyph g = cell_glyph(console_model(), 1, col);
+        EXPECT_EQ(g.kind, cell_dots) << col;
+        EXPECT_EQ(g.ch, char32_t(0x2800 + 0x01 + 0x08)) << col;
+    }
+    locate(2, 3);
+    put_text("\x82\xa0");
+    EXPECT_EQ(cell_glyph(console_model(), 1, 2).kind, cell_wide_left);
+    EXPECT_EQ(cell_glyph(console_model(), 1, 3).kind, cell_wide_right);
 }
 
 }  // namespace

@@ -157,6 +157,26 @@ TEST_F(PixelWindowDisplay, ShowsThePictureAndTakesKeys) {
     EXPECT_EQ(key.code, 0x1B);
 }
 
+// While another program runs: keys pressed in the window are dropped, its close is kept as ESC.
+TEST_F(PixelWindowDisplay, ServedWhileAProgramRunsKeepsOnlyTheClose) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.keysym.sym = SDLK_DOWN;
+    SDL_PushEvent(&down);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "x");
+    SDL_PushEvent(&text);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    window_serve_events(10);  // SDL's poll may end at the last cycle's mark without a wait
+    DecodedKey key;
+    ASSERT_TRUE(window_wait_key(0, key));
+    EXPECT_EQ(key.code, 0x1B);
+    EXPECT_FALSE(window_wait_key(0, key));
+}
+
 TEST_F(PixelWindowDisplay, ScaleFitsTheDesktop) {
     // The test server's screen is 1600 x 1000: 3 times (1920 x 1200) does not fit, 2 times does.
     window_close();

@@ -32,7 +32,7 @@ key() { case $1 in ?) T send-keys -t 0 -l "$1" ;; *) T send-keys -t 0 "$1" ;; es
 # behind them (the narrow layout's erased frames stay in colour 2). Columns: key, title bar first, line, lead, text,
 # then row and col wide, row and col narrow.
 windows=(
-  "End;yes;2;3;入力キー　　|;5;17;3;5"
+  "End;yes;2;3;入力キー;5;17;3;5"
   "p;no;2;0;【項目】;3;14;2;3"
   "Q;yes;0;17;作者;5;17;3;5"
   "i;yes;0;21;オプション設定状況;2;11;2;1"
