@@ -748,10 +748,10 @@ bool scan_log_file() {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // A file read in one part is mapped. One read in several is not: the kernel maps a file's
-    // pages in the blocks it holds them in, up to 2 MiB at a fault, so that every part would
-    // hold megabytes, and giving pages back while other threads read the same mapping
-    // interrupts their processors (with pread, 2 and 4 parts ran 10-30 % faster).
+    // A file read in one part is mapped. One read in several is not: the kernel may map a
+    // file's pages in the blocks the page cache holds them in, up to 2 MiB at a fault, so that
+    // every part would hold megabytes, and giving pages back while other threads read the same
+    // mapping interrupts their processors (with pread, 2 and 4 parts ran 10-30 % faster).
     LogMap map;
     if (map_from_bytes > 0 && size >= map_from_bytes && parts.size() == 1 && map_log(fd, size, map) && when_mapped)
         when_mapped(fd);
