@@ -5,6 +5,8 @@
 # Also times a log of as many lines spanning 30 years on one processor, the floors of the
 # reading on one processor and on two (FLOORS=0 leaves them out), and measures the idle viewer for
 # IDLE_SECONDS per case (60; 0 leaves it out, as does a machine without tmux).
+# The peak memory is tabled on 1, 2, 4, 8 and all processors, for LINES and for each count in
+# MEMORY_LINES (20000000; empty leaves the larger logs out).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -101,6 +103,46 @@ fi
 peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") ; \
     awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
 
+# Peak memory by processors and log size: the most of three runs, each pinned with taskset.
+peak_of() {  # DIR CPUS
+    local most=0 kb pin=()
+    if [ "$2" != all ]; then pin=(taskset -c "$2"); fi
+    for _ in 1 2 3; do
+        (cd "$1" && /usr/bin/time -v "${pin[@]}" "$xub" -P0 WTERM.TEL >/dev/null 2>"$work/time.txt") || true
+        kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
+        if [ "${kb:-0}" -gt "$most" ]; then most=$kb; fi
+    done
+    echo "$most"
+}
+memory_table() {
+    local cpus=() heading="" row n dir
+    if command -v taskset >/dev/null; then
+        for n in 1 2 4 8; do
+            if [ "$n" -le "$processors" ]; then
+                cpus+=("0-$((n - 1))")
+                heading+=$(printf '%10s' "$n")
+            fi
+        done
+    fi
+    cpus+=(all)
+    heading+=$(printf '%10s' "all ($processors)")
+    echo "peak memory in KB by processors (most of 3 runs; target <= 8192 KB everywhere):"
+    printf '  %-10s%s\n' "log lines" "$heading"
+    for n in "$lines" ${MEMORY_LINES-20000000}; do
+        dir="$work"
+        if [ "$n" != "$lines" ]; then
+            dir="$work/m$n"
+            mkdir -p "$dir"
+            python3 "$here/gen_logs.py" "$dir/WTERM.TEL" "$n" "$mixed"
+        fi
+        row=""
+        for c in "${cpus[@]}"; do row+=$(printf '%10s' "$(peak_of "$dir" "$c")"); done
+        printf '  %-10s%s\n' "$n" "$row"
+        if [ "$dir" != "$work" ]; then rm -rf "$dir"; fi
+    done
+}
+memory=$(memory_table)
+
 {
     echo "log lines:        $lines ($size bytes, mixed share $mixed)"
     echo "processors:       $processors"
@@ -110,6 +152,7 @@ peak_kb=$( (cd "$work" && /usr/bin/time -v "$xub" -P0 WTERM.TEL >/dev/null 2>"$w
     [ -n "$pinned" ] && printf '%s\n' "$pinned"
     [ -n "$floors" ] && printf '%s\n' "$floors"
     echo "peak memory:      ${peak_kb} KB (target < 8192 KB)"
+    printf '%s\n' "$memory"
     echo "report lines:     $(wc -l <"$work/out.txt")"
 } | tee "$result"
 

@@ -85,7 +85,7 @@ void unmap_log(LogMap& m) {
 bool log_map_faulted() { return faulted.load(std::memory_order_relaxed); }
 
 void release_log_pages(const unsigned char* from, const unsigned char* to) {
-    const uintptr_t low = page_floor(reinterpret_cast<uintptr_t>(from) + page_size - 1);
+    const uintptr_t low = page_floor(reinterpret_cast<uintptr_t>(from));
     const uintptr_t high = page_floor(reinterpret_cast<uintptr_t>(to));
     if (low < high) ::madvise(reinterpret_cast<void*>(low), high - low, MADV_DONTNEED);
 }

@@ -19,5 +19,7 @@ bool map_log(int fd, int64_t size, LogMap& m);
 void unmap_log(LogMap& m);
 // A page of the mapping was read after the file had been cut short.
 bool log_map_faulted();
-// Gives back the whole pages of [from, to), which the scan has passed.
+// Gives back the pages the scan is done with once it has passed [from, to): every page with a
+// byte of it, but the one holding `to`. (The bytes before `from` on its page have been passed
+// too, or are another part's, which faults the page in again should it still need it.)
 void release_log_pages(const unsigned char* from, const unsigned char* to);

@@ -38,10 +38,8 @@ namespace {
 constexpr int MOST_PARTS = 8;
 constexpr int64_t DEFAULT_MIN_PART = int64_t{1} << 20;
 constexpr int64_t DEFAULT_MAP_FROM = int64_t{1} << 20;
+// The pages of a mapped file passed are given back whenever this many have gathered.
 constexpr size_t MAP_RESIDENT_BYTES = size_t{1} << 20;
-// With more parts than this a file is read with pread: each part then holds a window of the
-// map at the least, and the copy that mapping saves is shared out among many processors.
-constexpr size_t MAP_MOST_PARTS = 4;
 constexpr int TALLY_POOL = 2 * MAX_FORMATS + 1;  // the courses' totals, and their copies during one line
 
 int part_limit = 0;  // 0: one per processor, at most MOST_PARTS
@@ -558,19 +556,11 @@ void scan_part(Part* p, const Formats* fm) noexcept {
     }
 }
 
-// How much of a mapped file a part holds before giving it back: the parts together some
-// MAP_RESIDENT_BYTES. Giving pages back interrupts the other threads' processors, so not
-// too often.
-size_t map_release_bytes(size_t parts) {
-    const size_t share = MAP_RESIDENT_BYTES / (parts < 1 ? 1 : parts);
-    return share < LINE_SOURCE_CHUNK ? LINE_SOURCE_CHUNK : share;
-}
-
 // Sets a part up to be read from its start; `known` is its starting state, or -1 when
 // every state is possible.
-void start_part(Part& p, const Formats& fm, int fd, const LogMap& map, size_t parts, int16_t known) {
+void start_part(Part& p, const Formats& fm, int fd, const LogMap& map, int16_t known) {
     if (map.data)
-        source_start_mapped(p.source, fd, map, p.from, p.to, map_release_bytes(parts), p.line, &p.hint);
+        source_start_mapped(p.source, fd, map, p.from, p.to, MAP_RESIDENT_BYTES, p.line, &p.hint);
     else if (p.own_position)
         source_start(p.source, fd, p.line, &p.hint);
     else
@@ -758,13 +748,16 @@ bool scan_log_file() {
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // A file read in one part is mapped. One read in several is not: the kernel may map a
+    // file's pages in the blocks the page cache holds them in, up to 2 MiB at a fault, so that
+    // every part would hold megabytes, and giving pages back while other threads read the same
+    // mapping interrupts their processors (with pread, 2 and 4 parts ran 10-30 % faster).
     LogMap map;
-    if (map_from_bytes > 0 && size >= map_from_bytes && parts.size() <= MAP_MOST_PARTS && map_log(fd, size, map) &&
-        when_mapped)
+    if (map_from_bytes > 0 && size >= map_from_bytes && parts.size() == 1 && map_log(fd, size, map) && when_mapped)
         when_mapped(fd);
     try {
         for (size_t j = 0; j < parts.size(); ++j)
-            start_part(*parts[j], fm, fd, map, parts.size(), j == 0 ? first_state : -1);
+            start_part(*parts[j], fm, fd, map, j == 0 ? first_state : -1);
     } catch (const std::bad_alloc&) {
         unmap_log(map);
         return false;
@@ -794,7 +787,7 @@ bool scan_log_file() {
         Part& p = *part;
         if (p.gave_up) {
             // Followed from its known starting state, a part needs no memory beyond its own.
-            start_part(p, fm, fd, map, parts.size(), state);
+            start_part(p, fm, fd, map, state);
             scan_part(&p, &fm);
         }
         state = course_from(p, state).next;

@@ -274,24 +274,38 @@ TEST_F(ParallelScanTest, ALogChangedWhileMappedIsReadAsItIsNow) {
     // line. Half of it is gone, or three bytes, which the last page still shows as zeros.
     for (size_t keep : {log.size() / 2, log.size() - 3}) {
         const Outcome expected = read(log.substr(0, keep), Formats::Table, 0, 0);
-        for (int parts : {1, 3}) {
-            cut_to = static_cast<off_t>(keep);
-            parallel_scan_when_mapped(change_mapped_log);
-            const Outcome got = read(log, Formats::Table, 0, parts, true);
-            parallel_scan_when_mapped(nullptr);
-            EXPECT_FALSE(scanned) << keep << " bytes kept, " << parts << " parts";
-            EXPECT_TRUE(got == expected) << keep << " bytes kept, " << parts << " parts";
-        }
+        cut_to = static_cast<off_t>(keep);
+        parallel_scan_when_mapped(change_mapped_log);
+        const Outcome got = read(log, Formats::Table, 0, 1, true);
+        parallel_scan_when_mapped(nullptr);
+        EXPECT_FALSE(scanned) << keep << " bytes kept";
+        EXPECT_TRUE(got == expected) << keep << " bytes kept";
     }
     // Grown: the lines written since it was mapped are read too, as a read to the end reads them.
     cut_to = -1;
     appended = month_runs_log(rng, 500);
     const Outcome expected = read(log + appended, Formats::Table, 0, 0);
-    for (int parts : {1, 3}) {
-        parallel_scan_when_mapped(change_mapped_log);
-        const Outcome got = read(log, Formats::Table, 0, parts);
-        parallel_scan_when_mapped(nullptr);
-        EXPECT_TRUE(got == expected) << parts << " parts";
+    parallel_scan_when_mapped(change_mapped_log);
+    const Outcome got = read(log, Formats::Table, 0, 1);
+    parallel_scan_when_mapped(nullptr);
+    EXPECT_TRUE(got == expected);
+}
+
+// Counts the mappings of the test below.
+int maps_seen = 0;
+void count_map(int) { ++maps_seen; }
+
+TEST_F(ParallelScanTest, OnlyALogReadAsOnePartIsMapped) {
+    // Parts of one mapping would each hold the blocks of pages the kernel maps at once.
+    std::mt19937 rng(4);
+    const std::string log = month_runs_log(rng, 20000);
+    const Outcome lines = read(log, Formats::Table, 0, 0);
+    parallel_scan_map_from(1);
+    parallel_scan_when_mapped(count_map);
+    for (int parts : {1, 2, 4}) {
+        maps_seen = 0;
+        EXPECT_TRUE(read(log, Formats::Table, 0, parts) == lines) << parts << " parts";
+        EXPECT_EQ(maps_seen, parts == 1 ? 1 : 0) << parts << " parts";
     }
 }
 
