@@ -56,7 +56,6 @@ int32_t parse_time_field(const char* p) {
 }
 
 bool recognise_record() {
-    if (line_unconvertible) return false;
     // Straight after read_log_line the fields are read from the reader's buffer.
     const char* text = run.line;
     size_t text_len = 0;
