@@ -174,7 +174,7 @@ TEST(LogEncoding, JudgedByTheSample) {
         {"UTF-8 with a Shift-JIS line added", utf8_log + sjis_log.substr(0, 24) + "\r\n", false, true},
         {"as many Shift-JIS lines as UTF-8", utf8_log + sjis_log, false, false},
         {"mostly Shift-JIS", utf8(u8"日付\r\n") + sjis_log, false, false},
-        {"half-width pairs that are UTF-8", "\xce\xbd 1996/07/02\r\n\xce\xbd\xc3\xbd 1996/07/03\r\n", false, false},
+        {"half-width pairs that are UTF-8", "\xce\xbd 1996/07/02\r\n\xce\xbd\xd0\xbd 1996/07/03\r\n", false, false},  // ﾎｽﾐｽ: νн
         {"half-width pairs, a UTF-8 line", "\xce\xbd\r\n\xc3\xbd\r\n" + utf8(u8"ν 日付\r\n"), false, false},
         {"Shift-JIS reading as UTF-8 Japanese", "\xe3\x81\x82 \xe3\x81\x84\r\n" + sjis_log, false, false},
     };
@@ -283,17 +283,18 @@ TEST_F(ConvertedLog, LinesThatAreNoUtf8AreReadAsCp932) {
     EXPECT_EQ(run.log_files[0].lines_marked, 0);
 }
 
-// Half-width katakana in pairs that form UTF-8 (ﾎｽ is CE BD, "ν"): the log stays as it is.
+// Half-width katakana in pairs that form UTF-8 with a CP932 form (ﾎｽ is CE BD, "ν"; ﾐｽ D0 BD,
+// "н"): the log stays as it is.
 TEST_F(ConvertedLog, AShiftJisLogOfHalfWidthPairsIsNotConverted) {
     std::string sjis;
-    for (const char* host : {"ﾎｽ", "ﾃｽ", "ﾎｽﾃｽ"})
+    for (const char* host : {"ﾎｽ", "ﾐｽ", "ﾎｽﾐｽ"})
         sjis += std::string(host) + std::string(28 - std::strlen(host), ' ') + "1996/07/02     23:10:00  23:55:00\r\n";
     bool converted = true;
     const Lines lines = read_log(dir.write("PHONE.TXT", sjis), &converted);
     EXPECT_FALSE(converted);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].second.substr(0, 2), "ﾎｽ");
-    EXPECT_EQ(lines[2].second.substr(0, 4), "ﾎｽﾃｽ");
+    EXPECT_EQ(lines[2].second.substr(0, 4), "ﾎｽﾐｽ");
 }
 
 // A log that cannot be read twice: its sample is read ahead and then read again from there.

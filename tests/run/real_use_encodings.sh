@@ -92,12 +92,12 @@ cmp -s <(report_part mixed_cp932.out) <(report_part mixed.out) || fail "mixed lo
 cp utf8/all.txt utf8/PHONE.TXT
 cp cp932/all.txt cp932/PHONE.TXT
 
-# A Shift-JIS log of half-width katakana whose pairs are also UTF-8 (ﾎｰﾑｽ is CE B0 D1 BD) is read
-# as it is: -I lists its lines unchanged.
+# A Shift-JIS log of half-width katakana whose pairs are also UTF-8 with a CP932 form (ﾎｽﾐｽ is
+# CE BD D0 BD, "νн") is read as it is: -T with its bytes matches its calls.
 mkdir kana
-{ cat cp932/PHONE.TXT; printf '\xce\xb0\xd1\xbd\r\n'; for i in 1 2 3; do phone_line "$(printf '\xce\xbd\xc3\xbd')" 2025/12/0$i 23:00:00 01:00:00 4; done; } > kana/PHONE.TXT
-at "$XUB" -P0 -I kana < /dev/null > kana.out 2>/dev/null || fail "half-width katakana log: status"
-grep -qF "$(printf 'kana/PHONE.TXT  50: \xce\xb0\xd1\xbd')" kana.out || fail "half-width katakana log: the line was altered"
+kana=$(printf '\xce\xbd\xd0\xbd')
+for i in 1 2 3; do phone_line "$kana" 2025/12/0$i 23:00:00 01:00:00 4; done > kana/PHONE.TXT
+LC_ALL=C at "$XUB" -P0 -I -T0,1,"$kana" kana < /dev/null > kana.out 2>/dev/null || fail "half-width katakana log: status"
 utf8_of kana.out | grep -qxF " kana/PHONE.TXT                文字コード : シフトJIS" || fail "half-width katakana log read as UTF-8"
 utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
   fail "half-width katakana log: the calls of 2025-12: $(utf8_of kana.out | grep '^2025\.12')"
