@@ -9,7 +9,6 @@
 #include "core/run_state.h"
 #include "logs/format_check.h"
 #include "logs/line_hint.h"
-#include "logs/log_reader.h"
 
 namespace {
 
