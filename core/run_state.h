@@ -70,7 +70,8 @@ struct AccessPoint {
     int16_t day_unit_secs = 0;
 };
 
-// How a log read as UTF-8 converted to CP932, once it has been read.
+// How the reader takes a log: Shift-JIS as it stands, or UTF-8 converted to CP932 (unread: not
+// opened, or closed before its first bytes were judged).
 enum LogTextEncoding : int16_t { LOG_TEXT_UNREAD = 0, LOG_TEXT_SJIS = 1, LOG_TEXT_UTF8 = 2 };
 
 struct LogFileEntry {

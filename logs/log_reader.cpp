@@ -23,8 +23,10 @@ namespace {
 // The open log file.
 LineSource input;
 
-// The open log is UTF-8, read through `conversion`; its encoding has been judged.
+// The entry of run.log_files that is open, -1 when none is.
 int16_t open_entry = -1;
+
+// The open log is UTF-8, read through `conversion`; its encoding has been judged.
 bool converting = false;
 bool judged = false;
 LineConversion conversion;

@@ -98,9 +98,9 @@ inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
     if (slot < 0 || slot > r.last_slot) return -1;
     const uint32_t order = years << 16 | mm << 8 | dd;
     if (order > r.noted) {
-        // A day its month lacks is noted as another date: later lines are still shown.
-        if (dd != 0 && static_cast<int16_t>(dd) <= days_in_month(static_cast<int16_t>(years + 1980), static_cast<int16_t>(mm)))
-            r.noted = order;
+        // A day its month lacks stands for another date there, and hides no valid date after it.
+        const auto year = static_cast<int16_t>(years + 1980);
+        if (dd != 0 && static_cast<int16_t>(dd) <= days_in_month(year, static_cast<int16_t>(mm))) r.noted = order;
         return call_month_slot(p);
     }
     return static_cast<int16_t>(slot);
