@@ -64,7 +64,7 @@ int16_t handle_pager(const char* t) {
 int16_t handle_columns(const char* t) {
     if (run.format_count >= MAX_FORMATS) return FAULTY;
     std::string text;
-    if (!command_line_text(t, text)) return FAULTY;
+    command_line_text(t, text);
     const char* cursor = text.c_str();
     int16_t status = 0;
     const int32_t n1 = parse_number_field(cursor, status);
@@ -102,7 +102,7 @@ int16_t handle_columns(const char* t) {
 int16_t handle_format(const char* t) {
     if (run.all_formats) return ACCEPTED;
     std::string text;
-    if (!command_line_text(t, text)) return FAULTY;
+    command_line_text(t, text);
     const char* cursor = text.c_str();
     int16_t status = 0;
     const int32_t n = parse_number_field(cursor, status);
@@ -133,7 +133,7 @@ int16_t handle_access_point(const char* t) {
     // The text is the rest after the comma that ended the column, commas included, as it
     // is compared with the log lines.
     std::string text;
-    if (!command_line_text(cursor, text)) return FAULTY;
+    command_line_text(cursor, text);
     const size_t length = text.size();
     if ((n != 0 && n != 1) || c < 1 || length == 0 || length > ACCESS_TEXT_CAPACITY) return FAULTY;
 

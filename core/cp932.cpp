@@ -125,9 +125,8 @@ bool utf8_to_cp932(const char* text, size_t n, std::string& out, std::vector<siz
 bool command_line_text(const char* text, std::string& out) {
     out.clear();
     const size_t n = std::strlen(text);
-    if (!locale_is_utf8() || !has_non_ascii(text, n) || !is_valid_utf8(text, n, false)) {
-        out.assign(text, n);
+    if (locale_is_utf8() && has_non_ascii(text, n) && is_valid_utf8(text, n, false) && utf8_to_cp932(text, n, out))
         return true;
-    }
-    return utf8_to_cp932(text, n, out);
+    out.assign(text, n);
+    return false;
 }

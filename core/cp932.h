@@ -27,6 +27,7 @@ size_t utf8_sequence_length(const char* text, size_t n);
 bool utf8_to_cp932(const char* text, size_t n, std::string& out, std::vector<size_t>* marks = nullptr);
 
 // A text given on the command line as the program keeps and shows it: its CP932 form when the
-// locale's codeset is UTF-8 and the text is valid UTF-8 holding non-ASCII bytes, else its bytes
-// unchanged. False when a character has no CP932 form (out then holds the mark in its place).
+// locale's codeset is UTF-8 and the text is valid UTF-8 holding non-ASCII bytes of which every
+// character has a CP932 form, else its bytes unchanged (Shift-JIS bytes that happen to be UTF-8,
+// such as ﾎｰﾑｽ = CE B0 D1 BD, are taken as they are). True when it was converted.
 bool command_line_text(const char* text, std::string& out);

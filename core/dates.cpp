@@ -85,6 +85,13 @@ void note_earliest(std::atomic<int32_t>& target, int32_t key) {
     }
 }
 
+// The date a counted call stands for as the latest: its own, or when its month has no such day
+// (1998/03/00, 1998/02/30) the first day of the billing month it is counted in.
+int32_t counted_date_key(const DateYMD& d, int16_t index) {
+    if (d.day >= 1 && d.day <= days_in_month(d.year, d.month)) return date_key(d);
+    return date_key(DateYMD{static_cast<int16_t>(index / 12 + 1980), static_cast<int16_t>(index % 12 + 1), 1});
+}
+
 }  // namespace
 
 // A date that gets a slot is that of a line taken as a call: recognition looks the slot up
@@ -99,7 +106,7 @@ int16_t call_month_slot(const char* p) {
         return -1;
     }
     if (index > run.current_month) return -1;
-    note_latest(latest_counted, date_key(date));
+    note_latest(latest_counted, counted_date_key(date, index));
     return static_cast<int16_t>(index - run.first_month);
 }
 

@@ -21,7 +21,8 @@ int16_t parse_date_field(const char* p, int year_digits, DateYMD& date);
 // Notes the latest date given a slot, and the earliest refused for the as-of date alone.
 int16_t call_month_slot(const char* p);
 void forget_call_dates();
-// The latest date of a counted call; false when none was counted.
+// The latest date of a counted call, a day its month lacks taken as the first day of the
+// billing month the call is counted in; false when none was counted.
 bool latest_counted_date(DateYMD& date);
 // The earliest date of a call refused only for lying after the as-of date; false for none.
 bool earliest_later_date(DateYMD& date);

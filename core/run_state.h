@@ -71,9 +71,16 @@ struct AccessPoint {
     int16_t local_rates = 0;  // n of -T: 1 takes the local pair under an adjacent-area class
 };
 
+// How the reader takes a log: Shift-JIS as it stands, or UTF-8 converted to CP932 (unread: not
+// opened, or closed before its first bytes were judged).
+enum LogTextEncoding : int16_t { LOG_TEXT_UNREAD = 0, LOG_TEXT_SJIS = 1, LOG_TEXT_UTF8 = 2 };
+
 struct LogFileEntry {
     char path[PATH_CAPACITY + 1] = {};
     int16_t found = 0;
+    int16_t encoding = LOG_TEXT_UNREAD;  // as the reader decided it from the first bytes
+    int32_t lines_marked = 0;            // UTF-8 lines with a character CP932 lacks (given 〓)
+    int32_t lines_as_is = 0;             // lines of a UTF-8 log that are no UTF-8, read as CP932
 };
 
 struct RangeTotals {

@@ -4,8 +4,11 @@
 // a byte for the day of the month of "today" (1996-07), and the log itself. An input without
 // a NUL is a log read with the defaults. The line-by-line loop of the driver, at every width
 // of the line-end scan, and the part scanner in 1 to 8 parts must all end in the same month
-// totals, entries used, rotation state, rates and line count.
+// totals, entries used, rotation state, rates and line count. The log converted to UTF-8 (as
+// iconv converts it from CP932, when it converts and comes back to the same bytes) must give
+// the same outcome read as UTF-8.
 #include <fcntl.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,6 +18,7 @@
 
 #include "app/driver.h"
 #include "core/clock.h"
+#include "core/cp932.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "fuzz/exit_seam.h"
@@ -39,6 +43,7 @@ struct Outcome {
 
 std::string dir;
 std::string log_path;
+std::string utf8_path;
 int dev_null = -1;
 
 struct Settings {
@@ -101,7 +106,7 @@ bool start_run(const Settings& s) {
 
 // parts 0: the driver's line-by-line loop with a line-end scan of `width` bytes; otherwise
 // the part scanner, over the file mapped or read with pread.
-Outcome read_log(const Settings& s, int parts, int width, bool mapped = false) {
+Outcome read_log(const Settings& s, int parts, int width, bool mapped = false, bool* converted = nullptr) {
     Outcome o;
     if (!start_run(s)) fuzz_fail("options accepted once and refused later");
     if (open_log_file(0) != LOG_OPENED) fuzz_fail("the log cannot be opened");
@@ -128,6 +133,7 @@ Outcome read_log(const Settings& s, int parts, int width, bool mapped = false) {
             }
         }
     });
+    if (converted) *converted = log_file_converted();
     parallel_scan_limits(0, 0);
     parallel_scan_map_from(0);
     log_reader_use_vector_width(64);
@@ -145,6 +151,22 @@ Outcome read_log(const Settings& s, int parts, int width, bool mapped = false) {
     o.day_unit_secs = run.call_day_unit_secs;
     o.line_number = run.line_number;
     return o;
+}
+
+// The log in UTF-8, as a user converts a CP932 file: false when iconv refuses a byte of it or
+// its UTF-8 does not come back to the same CP932 (characters CP932 has twice).
+bool utf8_copy(const uint8_t* log, size_t n, std::string& out) {
+    static iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    out.assign(n * 3 + 4, '\0');
+    char* ip = const_cast<char*>(reinterpret_cast<const char*>(log));
+    char* op = out.data();
+    size_t il = n, ol = out.size();
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || il != 0) return false;
+    out.resize(out.size() - ol);
+    std::string back;
+    return utf8_to_cp932(out.data(), out.size(), back) && back.size() == n && std::memcmp(back.data(), log, n) == 0;
 }
 
 std::string describe(const Outcome& a, const Outcome& b) {
@@ -171,6 +193,7 @@ std::string describe(const Outcome& a, const Outcome& b) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     dir = private_dir("log_scan");
     log_path = dir + "FUZZ.TEL";
+    utf8_path = dir + "UTF8.TEL";
     dev_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     set_clock_source(read_fixed_now);
     return 0;
@@ -182,7 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     write_file(log_path, data + log_at, size - log_at);
     if (!start_run(s)) return 0;
 
-    const Outcome lines = read_log(s, 0, 64);
+    bool read_as_utf8 = false;
+    const Outcome lines = read_log(s, 0, 64, false, &read_as_utf8);
     for (int width : {0, 16}) {
         const Outcome o = read_log(s, 0, width);
         if (!(o == lines)) fuzz_fail("line loop with a %d-byte scan: %s", width, describe(lines, o).c_str());
@@ -194,6 +218,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int parts = 1; parts <= 3; ++parts) {
         const Outcome o = read_log(s, parts, 64, true);
         if (!(o == lines)) fuzz_fail("%d parts of the mapped log against the line loop: %s", parts, describe(lines, o).c_str());
+    }
+    // A Shift-JIS log in UTF-8, read as UTF-8. (Its lines' weight can make it Shift-JIS: only
+    // two-byte characters, of the same width as in CP932, in most of them. Such a log is left out.)
+    std::string utf8;
+    if (!read_as_utf8 && has_non_ascii(reinterpret_cast<const char*>(data + log_at), size - log_at) &&
+        utf8_copy(data + log_at, size - log_at, utf8)) {
+        write_file(utf8_path, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+        Settings u = s;
+        u.args[u.args.size() - 2] = utf8_path;
+        bool converted = false;
+        const Outcome o = read_log(u, 0, 64, false, &converted);
+        if (converted && !(o == lines)) fuzz_fail("the log in UTF-8 against its CP932: %s", describe(lines, o).c_str());
     }
     release_run_tables();
     return 0;

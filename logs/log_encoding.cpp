@@ -27,7 +27,8 @@ size_t cut_character(const char* text, size_t n) {
     return n;
 }
 
-// Converts the next segment of the line into cv.text.
+// Converts the next segment of the line into cv.text: valid UTF-8 to CP932, a line that is
+// no UTF-8 as it stands (from the segment where that shows on).
 void convert_more(LineSource& in, LineConversion& cv) {
     if (source_read_line_bytes(in, cv.raw, SEGMENT_BYTES) == 0) cv.at_end = true;
     if (cv.at_start) {
@@ -35,15 +36,36 @@ void convert_more(LineSource& in, LineConversion& cv) {
         if (cv.raw.compare(0, 3, BYTE_ORDER_MARK) == 0) cv.raw.erase(0, 3);
     }
     const bool line_ended = !cv.raw.empty() && cv.raw.back() == '\n';
-    const size_t take = line_ended || cv.at_end ? cv.raw.size() : cut_character(cv.raw.data(), cv.raw.size());
-    if (!has_non_ascii(cv.raw.data(), take)) {
+    size_t take = line_ended || cv.at_end ? cv.raw.size() : cut_character(cv.raw.data(), cv.raw.size());
+    if (!cv.line_as_is && has_non_ascii(cv.raw.data(), take) && !is_valid_utf8(cv.raw.data(), take, false)) {
+        cv.line_as_is = true;
+        ++cv.lines_as_is;
+    }
+    if (cv.line_as_is) {
+        take = cv.raw.size();
+        cv.text.append(cv.raw);
+    } else if (!has_non_ascii(cv.raw.data(), take)) {
         cv.text.append(cv.raw, 0, take);
     } else {
         const size_t from = cv.marks.size();
         utf8_to_cp932(cv.raw.data(), take, cv.text, &cv.marks);
         for (size_t k = from; k < cv.marks.size(); ++k) cv.marks[k] += 1;  // a mark's last byte
+        if (cv.marks.size() > from && !cv.line_marked) {
+            cv.line_marked = true;
+            ++cv.lines_marked;
+        }
     }
     cv.raw.erase(0, take);
+    if (line_ended || cv.at_end) cv.line_as_is = cv.line_marked = false;
+}
+
+// A line of a sample that is valid in both encodings: its UTF-8 reads as Japanese would.
+bool plausible_utf8(const char* line, size_t n, bool cut) {
+    bool long_sequence = false;
+    for (size_t i = 0; i < n && !long_sequence; ++i) long_sequence = static_cast<unsigned char>(line[i]) >= 0xE0;
+    if (!long_sequence) return false;
+    std::string cp932;
+    return utf8_to_cp932(line, cut ? cut_character(line, n) : n, cp932);
 }
 
 }  // namespace
@@ -67,15 +89,34 @@ bool is_valid_shift_jis(const char* text, size_t n, bool cut) {
     return true;
 }
 
+SampleWeights weigh_sample(const char* sample, size_t n, bool cut) {
+    SampleWeights w;
+    size_t at = 0;
+    if (n >= 3 && std::memcmp(sample, BYTE_ORDER_MARK, 3) == 0) {
+        w.byte_order_mark = true;
+        at = 3;
+    }
+    while (at < n) {
+        const void* lf = std::memchr(sample + at, '\n', n - at);
+        const size_t end = lf ? static_cast<size_t>(static_cast<const char*>(lf) - sample) : n;
+        const char* line = sample + at;
+        const size_t len = end - at;
+        const bool line_cut = cut && !lf;
+        at = end + 1;
+        if (!has_non_ascii(line, len)) continue;
+        const bool utf8 = is_valid_utf8(line, len, line_cut);
+        const bool sjis = is_valid_shift_jis(line, len, line_cut);
+        if (utf8 && (!sjis || plausible_utf8(line, len, line_cut)))
+            ++w.utf8_lines;
+        else if (sjis)
+            ++w.sjis_lines;
+    }
+    return w;
+}
+
 bool sample_is_utf8(const char* sample, size_t n, bool cut) {
-    if (!has_non_ascii(sample, n) || !is_valid_utf8(sample, n, cut)) return false;
-    if (n >= 3 && std::memcmp(sample, BYTE_ORDER_MARK, 3) == 0) return true;
-    if (!is_valid_shift_jis(sample, n, cut)) return true;
-    // Both readings hold (UTF-8 Japanese often pairs up as Shift-JIS): UTF-8 when every
-    // character has a CP932 form, as in a log converted from one. Shift-JIS misread as UTF-8
-    // gives characters that CP932 lacks.
-    std::string cp932;
-    return utf8_to_cp932(sample, cut ? cut_character(sample, n) : n, cp932);
+    const SampleWeights w = weigh_sample(sample, n, cut);
+    return w.utf8_lines + (w.byte_order_mark ? 1 : 0) > w.sjis_lines;
 }
 
 void conversion_reset(LineConversion& cv) {
@@ -84,6 +125,8 @@ void conversion_reset(LineConversion& cv) {
     cv.marks.clear();
     cv.at_start = true;
     cv.at_end = false;
+    cv.line_as_is = cv.line_marked = false;
+    cv.lines_marked = cv.lines_as_is = 0;
 }
 
 size_t read_converted_piece(LineSource& in, LineConversion& cv, bool& unconvertible) {

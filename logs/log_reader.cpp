@@ -23,6 +23,9 @@ namespace {
 // The open log file.
 LineSource input;
 
+// The entry of run.log_files that is open, -1 when none is.
+int16_t open_entry = -1;
+
 // The open log is UTF-8, read through `conversion`; its encoding has been judged.
 bool converting = false;
 bool judged = false;
@@ -99,6 +102,7 @@ void judge_encoding() {
     const void* eof = std::memchr(ahead.data, CTRL_Z, ahead.len);
     const size_t n = eof ? static_cast<size_t>(static_cast<const char*>(eof) - ahead.data) : ahead.len;
     converting = sample_is_utf8(ahead.data, n, !eof && !ahead.ended);
+    if (open_entry >= 0) run.log_files[open_entry].encoding = converting ? LOG_TEXT_UTF8 : LOG_TEXT_SJIS;
     source_start(input, input.fd, run.line, &line_hint);  // the sample read ahead comes first
 }
 
@@ -120,6 +124,9 @@ LogOpenStatus open_log_file(int16_t i) {
         return run.explicit_files ? LOG_MISSING : LOG_SKIPPED;
     }
     entry.found = 1;
+    entry.encoding = LOG_TEXT_UNREAD;
+    entry.lines_marked = entry.lines_as_is = 0;
+    open_entry = i;
     converting = judged = false;
     ahead.fd = -1;
     source_start(input, fd, run.line, &line_hint);
@@ -150,6 +157,11 @@ bool read_log_line() {
 }
 
 void close_log_file() {
+    if (open_entry >= 0 && converting) {
+        run.log_files[open_entry].lines_marked = conversion.lines_marked;
+        run.log_files[open_entry].lines_as_is = conversion.lines_as_is;
+    }
+    open_entry = -1;
     line_hint.valid = false;
     line_unconvertible = false;
     converting = judged = false;

@@ -13,9 +13,10 @@ LogOpenStatus open_log_file(int16_t i);
 bool read_log_line();
 // The open log is read as the CP932 equivalent of its UTF-8.
 bool log_file_converted();
-// The piece read_log_line just delivered holds a character without a CP932 form: it is no
-// record.
+// The piece read_log_line just delivered holds a character without a CP932 form, given as 〓.
 extern bool line_unconvertible;
+// Closes the open log; its entry in run.log_files keeps the encoding decided and, of a UTF-8
+// log, the counts of lines marked and lines read as they stand.
 void close_log_file();
 // The open log file's descriptor, -1 when none is open.
 int log_file_descriptor();

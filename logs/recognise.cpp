@@ -9,7 +9,6 @@
 #include "core/run_state.h"
 #include "logs/format_check.h"
 #include "logs/line_hint.h"
-#include "logs/log_reader.h"
 
 namespace {
 
@@ -56,7 +55,6 @@ int32_t parse_time_field(const char* p) {
 }
 
 bool recognise_record() {
-    if (line_unconvertible) return false;
     // Straight after read_log_line the fields are read from the reader's buffer.
     const char* text = run.line;
     size_t text_len = 0;

@@ -84,7 +84,7 @@ inline void settle_formats(SettledFormats& s, FormatChecker& c, int16_t count) {
 }
 
 // Slot of the date field at p whose eight bytes `v` hold digits where a date needs them.
-// A date later than any shown before goes through call_month_slot, which notes it.
+// A date later than any valid one shown before goes through call_month_slot, which notes it.
 inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
     if (r.general) return call_month_slot(p);
     const uint64_t t = format_check::field_values(v);
@@ -98,7 +98,9 @@ inline int16_t settled_new_slot(SlotRule& r, const char* p, uint64_t v) {
     if (slot < 0 || slot > r.last_slot) return -1;
     const uint32_t order = years << 16 | mm << 8 | dd;
     if (order > r.noted) {
-        r.noted = order;
+        // A day its month lacks stands for another date there, and hides no valid date after it.
+        const auto year = static_cast<int16_t>(years + 1980);
+        if (dd != 0 && static_cast<int16_t>(dd) <= days_in_month(year, static_cast<int16_t>(mm))) r.noted = order;
         return call_month_slot(p);
     }
     return static_cast<int16_t>(slot);

@@ -29,4 +29,22 @@ void list_settings() {
     if (!run.listing || !run.text_out) return;
     stream_puts(*run.text_out, "\n-- オプション設定状況一覧 --\n\n");
     write_settings_lines(*run.text_out);
+    list_log_encodings();
+}
+
+void list_log_encodings() {
+    if (!run.listing || !run.text_out) return;
+    for (int16_t i = 0; i < run.log_file_count && i < MAX_LOG_FILES; ++i) {
+        const LogFileEntry& file = run.log_files[i];
+        if (file.found != 1 || file.encoding == LOG_TEXT_UNREAD) continue;
+        std::string path;  // a name typed on a UTF-8 terminal, in CP932
+        command_line_text(file.path, path);
+        if (file.encoding == LOG_TEXT_SJIS) {
+            stream_printf(*run.text_out, " %-29s 文字コード : シフトJIS\n", path_tail(path.c_str(), 29));
+        } else {
+            stream_printf(*run.text_out, " %-29s 文字コード : UTF-8 (〓にした行 %d, シフトJISのまま読んだ行 %d)\n",
+                          path_tail(path.c_str(), 29), static_cast<int>(file.lines_marked),
+                          static_cast<int>(file.lines_as_is));
+        }
+    }
 }

@@ -195,6 +195,36 @@ TEST_F(CallDates, AsOfDateRefusesLaterCallsOfItsMonth) {
     EXPECT_EQ(d.day, 11);
 }
 
+// The latest counted date stands for today under --as-of=last: a day its month lacks counts as
+// the first day of the billing month the call is counted in (today is 1996-07-15).
+TEST_F(CallDates, ALatestDayItsMonthLacksIsThatMonthsFirst) {
+    struct Case {
+        std::vector<const char*> fields;
+        int16_t closing_day;
+        DateYMD latest;
+    } cases[] = {
+        {{"96/02/05", "96/03/00"}, 31, {1996, 3, 1}},
+        {{"96/02/05", "96/03/32"}, 31, {1996, 4, 1}},
+        {{"95/02/29"}, 31, {1995, 2, 1}},
+        {{"96/02/29"}, 31, {1996, 2, 29}},
+        {{"96/02/30", "96/02/15"}, 31, {1996, 2, 15}},
+        {{"96/02/30"}, 20, {1996, 3, 1}},
+        {{"96/03/00", "96/02/25"}, 20, {1996, 3, 1}},
+    };
+    const int16_t closing_day = run.closing_day;
+    for (const Case& c : cases) {
+        forget_call_dates();
+        run.closing_day = c.closing_day;
+        for (const char* f : c.fields) EXPECT_GE(slot(f), 0) << f;
+        DateYMD d;
+        ASSERT_TRUE(latest_counted_date(d));
+        EXPECT_EQ(std::vector<int>({d.year, d.month, d.day}), std::vector<int>({c.latest.year, c.latest.month, c.latest.day}))
+            << c.fields.back() << " closing on " << c.closing_day;
+    }
+    run.closing_day = closing_day;
+    forget_call_dates();
+}
+
 TEST_F(CallDates, WithoutAsOfTheMonthDecidesAsBefore) {
     // Today 1996-07-15: a later day of this month is counted, the next month is not.
     EXPECT_GE(slot("96/07/30"), 0);

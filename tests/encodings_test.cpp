@@ -99,23 +99,23 @@ TEST(Cp932FromUtf8, Utf8Validity) {
     }
 }
 
-TEST(CommandLineTexts, ConvertedOnlyInAUtf8Locale) {
+TEST(CommandLineTexts, ConvertedOnlyInAUtf8LocaleAndOnlyWhole) {
     std::string out;
     {
         CtypeLocale c("C");
-        EXPECT_TRUE(command_line_text(utf8(u8"草の根").c_str(), out));
+        EXPECT_FALSE(command_line_text(utf8(u8"草の根").c_str(), out));
         EXPECT_EQ(out, utf8(u8"草の根"));
     }
     CtypeLocale utf8_locale("C.UTF-8");
     EXPECT_TRUE(command_line_text(utf8(u8"草の根-1").c_str(), out));
     EXPECT_EQ(out, "草の根-1");
-    EXPECT_TRUE(command_line_text("草の根", out));  // Shift-JIS bytes: no UTF-8, kept
-    EXPECT_EQ(out, "草の根");
-    EXPECT_TRUE(command_line_text("Road-4", out));
-    EXPECT_EQ(out, "Road-4");
+    // Kept as given: ASCII, Shift-JIS that is no UTF-8, and UTF-8 with a character CP932
+    // lacks, which Shift-JIS such as ﾎｰﾑｽ (CE B0 D1 BD: U+03B0 U+047D) reads as.
     const std::string accented = utf8(u8"José");  // (no narrow literal: gtest quotes its arguments)
-    EXPECT_FALSE(command_line_text(accented.c_str(), out));
-    EXPECT_EQ(out, "Jos" + MARK);
+    for (const std::string& kept : {std::string("Road-4"), std::string("草の根"), std::string("ﾎｰﾑｽ"), accented}) {
+        EXPECT_FALSE(command_line_text(kept.c_str(), out)) << kept;
+        EXPECT_EQ(out, kept);
+    }
 }
 
 TEST(CommandLineTexts, AccessPointTextsAndFormatArguments) {
@@ -135,21 +135,18 @@ TEST(CommandLineTexts, AccessPointTextsAndFormatArguments) {
     EXPECT_EQ(collect({"-T0,5," + long_text + "x"}), 0);
     EXPECT_EQ(std::strlen(run.access_points[0].text), 81u);
 
-    // A character CP932 lacks: a fault, listed with the arguments.
-    struct Case {
-        std::string arg;
-        int16_t faulty;
-    } cases[] = {
-        {"-T0,5," + utf8(u8"café"), 1}, {"-F2," + utf8(u8"é"), 1}, {"-F2," + utf8(u8"あ"), 0},
-        {"-C3,13,,23," + utf8(u8"😀"), 1}, {"-C3,13,,23," + utf8(u8"メモ"), 0},
-    };
-    for (const Case& c : cases) {
-        fresh_run();
-        EXPECT_EQ(collect({c.arg}), c.faulty) << c.arg;
-        if (c.faulty) {
-            EXPECT_EQ(std::string(parser.bad_args), c.arg);
-        }
-    }
+    // A text with a character CP932 lacks is taken as its bytes: Shift-JIS from a script.
+    // (The texts stand outside the checks: gtest quotes its arguments as narrow literals.)
+    const std::string cafe = utf8(u8"café"), e_acute = utf8(u8"é"), emoji = utf8(u8"😀");
+    fresh_run();
+    EXPECT_EQ(collect({"-T0,42,ﾎｰﾑｽ", "-T0,5," + cafe}), 0);
+    ASSERT_EQ(run.access_point_count, 2);
+    EXPECT_STREQ(run.access_points[0].text, "\xCE\xB0\xD1\xBD");
+    EXPECT_EQ(std::string(run.access_points[1].text), cafe);
+    fresh_run();
+    EXPECT_EQ(collect({"-C3,13,,23," + emoji}), 0);
+    fresh_run();
+    EXPECT_EQ(collect({"-F2," + e_acute}), 0);
 }
 
 TEST(LogEncoding, JudgedByTheSample) {
@@ -171,6 +168,15 @@ TEST(LogEncoding, JudgedByTheSample) {
         {"UTF-8 that is also Shift-JIS", utf8(u8"; WTERM 通信料金記録\r\n"), false, true},
         {"Shift-JIS that is also UTF-8", "\xcf\xb2 \xc3\xbd\r\n", false, false},  // ﾏｲ ﾃｽ: U+03F2 U+00FD
         {"Shift-JIS of the PC-98 rows", "\x85\x4f\x86\x40\n", false, false},
+        // By weight: the lines of each reading are counted.
+        {"UTF-8 with a stray byte", utf8_log + "\x80 2026/01/02\r\n", false, true},
+        {"UTF-8 with an overlong sequence", "\xC0\xAF 2026/01/02\r\n" + utf8_log, false, true},
+        {"UTF-8 with a Shift-JIS line added", utf8_log + sjis_log.substr(0, 24) + "\r\n", false, true},
+        {"as many Shift-JIS lines as UTF-8", utf8_log + sjis_log, false, false},
+        {"mostly Shift-JIS", utf8(u8"日付\r\n") + sjis_log, false, false},
+        {"half-width pairs that are UTF-8", "\xce\xbd 1996/07/02\r\n\xce\xbd\xd0\xbd 1996/07/03\r\n", false, false},  // ﾎｽﾐｽ: νн
+        {"half-width pairs, a UTF-8 line", "\xce\xbd\r\n\xc3\xbd\r\n" + utf8(u8"ν 日付\r\n"), false, false},
+        {"Shift-JIS reading as UTF-8 Japanese", "\xe3\x81\x82 \xe3\x81\x84\r\n" + sjis_log, false, false},
     };
     for (const Case& c : cases) EXPECT_EQ(sample_is_utf8(c.sample.data(), c.sample.size(), c.cut), c.utf8) << c.name;
 }
@@ -225,7 +231,7 @@ TEST_F(ConvertedLog, GivesThePiecesOfItsCp932Original) {
     }
 }
 
-TEST_F(ConvertedLog, ALineWithoutACp932FormIsNoRecord) {
+TEST_F(ConvertedLog, ALineWithoutACp932FormIsCountedWithAMark) {
     // Hideterm lines: the host in 28 columns of CP932, then the date, start and end.
     const std::string call = "1996/07/02     23:10:00  23:55:00\r\n";
     auto line = [&](const char8_t* host, size_t cp932_width) {
@@ -238,12 +244,57 @@ TEST_F(ConvertedLog, ALineWithoutACp932FormIsNoRecord) {
     ASSERT_EQ(open_log_file(0), LOG_OPENED);
     std::vector<std::pair<std::string, bool>> seen;
     while (read_log_line()) seen.emplace_back(run.line, recognise_record());
+    close_log_file();
     ASSERT_EQ(seen.size(), 3u);
     const std::string fields = call.substr(0, call.size() - 2) + "\n";
     EXPECT_EQ(seen[0], std::make_pair("草の根ネット" + std::string(16, ' ') + fields, true));
-    EXPECT_EQ(seen[1].first, "ネット" + MARK + std::string(20, ' ') + fields);
-    EXPECT_FALSE(seen[1].second);
+    EXPECT_EQ(seen[1], std::make_pair("ネット" + MARK + std::string(20, ' ') + fields, true));
     EXPECT_TRUE(seen[2].second);
+    EXPECT_EQ(run.log_files[0].encoding, LOG_TEXT_UTF8);
+    EXPECT_EQ(run.log_files[0].lines_marked, 1);
+    EXPECT_EQ(run.log_files[0].lines_as_is, 0);
+}
+
+// A UTF-8 log with lines of its CP932 original left in, before and after the sample, and lines
+// that are neither: read line by line, it gives the pieces of the CP932 log.
+TEST_F(ConvertedLog, LinesThatAreNoUtf8AreReadAsCp932) {
+    const std::string hosts[] = {"草の根ネット", "ニフティサーブ", "ﾎｽﾄ", "Road-4"};
+    std::string sjis, mixed;
+    int32_t left_in = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string host = hosts[i % 4];
+        if (i % 100 == 7) host = "\x80" + host;  // a stray byte: neither encoding
+        std::string line = host + std::string(28 - host.size(), ' ') + "1996/07/02     23:10:00  23:55:00\r\n";
+        sjis += line;
+        const bool as_cp932 = i % 10 == 3 || i % 100 == 7 || i == 1402;
+        mixed += as_cp932 ? line : cp932_to_utf8(line);
+        left_in += as_cp932 && has_non_ascii(line.data(), line.size());
+    }
+    ASSERT_GT(mixed.rfind("ﾎｽﾄ"), ENCODING_SAMPLE_BYTES);  // a CP932 line after the sample
+    bool converted = true;
+    const Lines expected = read_log(dir.write("CP932.TXT", sjis), &converted);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(run.log_files[0].encoding, LOG_TEXT_SJIS);
+    const Lines lines = read_log(dir.write("MIXED.TXT", mixed), &converted);
+    EXPECT_TRUE(converted);
+    EXPECT_TRUE(lines == expected);
+    EXPECT_EQ(run.log_files[0].encoding, LOG_TEXT_UTF8);
+    EXPECT_EQ(run.log_files[0].lines_as_is, left_in);
+    EXPECT_EQ(run.log_files[0].lines_marked, 0);
+}
+
+// Half-width katakana in pairs that form UTF-8 with a CP932 form (ﾎｽ is CE BD, "ν"; ﾐｽ D0 BD,
+// "н"): the log stays as it is.
+TEST_F(ConvertedLog, AShiftJisLogOfHalfWidthPairsIsNotConverted) {
+    std::string sjis;
+    for (const char* host : {"ﾎｽ", "ﾐｽ", "ﾎｽﾐｽ"})
+        sjis += std::string(host) + std::string(28 - std::strlen(host), ' ') + "1996/07/02     23:10:00  23:55:00\r\n";
+    bool converted = true;
+    const Lines lines = read_log(dir.write("PHONE.TXT", sjis), &converted);
+    EXPECT_FALSE(converted);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].second.substr(0, 2), "ﾎｽ");
+    EXPECT_EQ(lines[2].second.substr(0, 4), "ﾎｽﾐｽ");
 }
 
 // A log that cannot be read twice: its sample is read ahead and then read again from there.

@@ -55,6 +55,22 @@ cmp -s last.txt moved.txt || fail "--as-of last before -P0 differs"
 cat WTERM.TEL | at "$XUB" -P0 /dev/stdin --as-of=last > piped.txt 2> /dev/null || fail "piped log: status"
 cmp -s last.txt piped.txt || fail "a piped log gives another report"
 
+# --as-of=last over a day its month lacks: such a call stands for the first day of the month it
+# is counted in, and a valid date of the month before or after it in the log still counts.
+mkdir odd
+report_of() { utf8 "$1" | sed -n '/-- 計算結果表示 --/,$p'; }
+as_of_shown() { utf8 "$1" | sed -n 's/.*計算対象日付 : [0-9/]* ～ \([0-9/]*\).*/\1/p'; }
+odd_log() { for d in "$@"; do printf '1998/%s  23:10:00   00:30:00     1  : NIFTY-Serve\r\n' "$d"; done > odd/WTERM.TEL; }
+for case in '02/05 03/00=1998/03/01' '02/05 03/32=1998/04/01' '02/30 02/15=1998/02/15' '02/15 02/30=1998/02/15'; do
+    odd_log ${case%=*}
+    at "$XUB" -P0 -I --as-of=last odd < /dev/null > odd.txt 2> /dev/null || fail "--as-of=last over $case: status"
+    [ "$(as_of_shown odd.txt)" = "${case#*=}" ] || fail "--as-of=last over ${case%=*}: today $(as_of_shown odd.txt)"
+    # Read whole (no -I) the report is that of the listing.
+    at "$XUB" -P0 --as-of=last odd < /dev/null > odd_whole.txt 2> /dev/null || fail "--as-of=last over $case: status"
+    cmp -s <(report_of odd_whole.txt) <(report_of odd.txt) ||
+        fail "--as-of=last over ${case%=*}: the whole-file scan differs: $(diff <(report_of odd_whole.txt) <(report_of odd.txt) | head -5)"
+done
+
 # --as-of=DATE: calls after the date do not count, even within its month; both forms agree.
 at "$XUB" -P0 --as-of=1998-09-15 < /dev/null > date.txt 2> /dev/null || fail "--as-of=DATE: status"
 [ "$(last_row date.txt)" = 1998.09 ] || fail "--as-of=DATE ends at $(last_row date.txt)"

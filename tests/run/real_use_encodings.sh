@@ -53,14 +53,54 @@ cmp -s cp932.out utf8.out || fail "UTF-8 log: another report: $(diff <(utf8_of c
 at "$XUB" -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
 cmp -s <(report_part cp932.out) <(report_part pipe.out) || fail "UTF-8 log from a pipe: another report"
 
-# A line that cannot be converted is an excluded line: listed by -I, not counted.
+# A character CP932 lacks becomes 〓 and its call counts, as the CP932 log's with that mark does.
 cp utf8/PHONE.TXT utf8/all.txt
+cp cp932/PHONE.TXT cp932/all.txt
 phone_line 'ネット😀' 2026/07/04 23:00:00 02:00:00 8 >> utf8/PHONE.TXT
+phone_line 'ネット〓' 2026/07/04 23:00:00 02:00:00 | iconv -f UTF-8 -t CP932 >> cp932/PHONE.TXT
 at "$XUB" -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
-cmp -s <(report_part cp932.out) <(report_part listed.out) || fail "-I: the unconvertible line was counted"
-listed="utf8/PHONE.TXT  50: $(phone_line 'ネット〓' 2026/07/04 23:00:00 02:00:00 | tr -d '\r')"
-utf8_of listed.out | grep -qxF "$listed" || fail "-I: the unconvertible line is not listed: $(utf8_of listed.out | grep 'PHONE.TXT  ')"
-mv utf8/all.txt utf8/PHONE.TXT
+at "$XUB" -P0 -I cp932 < /dev/null > marked.out 2>/dev/null || fail "-I, CP932 with the mark: status"
+cmp -s <(report_part marked.out) <(report_part listed.out) || fail "the line with 😀 is not counted as its CP932 form"
+cmp -s <(report_part cp932.out) <(report_part listed.out) && fail "the line with 😀 is not counted"
+utf8_of listed.out | grep -qxF " utf8/PHONE.TXT                文字コード : UTF-8 (〓にした行 1, シフトJISのまま読んだ行 0)" ||
+  fail "-I: the encoding line: $(utf8_of listed.out | grep 文字コード)"
+utf8_of marked.out | grep -qxF " cp932/PHONE.TXT               文字コード : シフトJIS" ||
+  fail "-I: the encoding line of a Shift-JIS log: $(utf8_of marked.out | grep 文字コード)"
+
+# Lines left in CP932 (one within the first 64 KiB, one after), a stray byte and an overlong
+# sequence: a UTF-8 log is still read as UTF-8, each such line as the CP932 it is.
+cp utf8/all.txt utf8/PHONE.TXT
+cp cp932/all.txt cp932/PHONE.TXT
+for f in utf8/PHONE.TXT cp932/PHONE.TXT; do
+  { printf '\x80'; phone_line 'x' 2026/05/04 23:00:00 01:00:00 2; printf '\xc0\xaf'; phone_line 'x' 2026/05/05 23:00:00 01:00:00 3; } >> "$f"
+done
+phone_line 'アスキーネット' 2026/06/05 23:00:00 01:00:00 | tee -a utf8/PHONE.TXT | iconv -f UTF-8 -t CP932 >> cp932/PHONE.TXT
+phone_line 'アスキーネット' 2026/06/06 23:00:00 01:00:00 | iconv -f UTF-8 -t CP932 | tee -a cp932/PHONE.TXT >> utf8/PHONE.TXT
+for i in $(seq 1500); do phone_line 'ニフティサーブ' 2026/08/0$((i % 9 + 1)) 23:00:00 23:00:0$((i % 10)); done > more.utf8
+cat more.utf8 >> utf8/PHONE.TXT
+iconv -f UTF-8 -t CP932 more.utf8 >> cp932/PHONE.TXT
+phone_line 'アスキーネット' 2026/09/06 23:00:00 01:00:00 | iconv -f UTF-8 -t CP932 | tee -a cp932/PHONE.TXT >> utf8/PHONE.TXT
+[ "$(stat -c %s utf8/PHONE.TXT)" -gt 70000 ] || fail "the mixed log is within the sample"
+at "$XUB" -P0 -I cp932 < /dev/null > mixed_cp932.out 2>/dev/null || fail "CP932 log with more lines: status"
+at "$XUB" -P0 -I utf8 < /dev/null > mixed_utf8.out 2>/dev/null || fail "mixed log: status"
+cmp -s <(report_part mixed_cp932.out) <(report_part mixed_utf8.out) ||
+  fail "mixed log: another report: $(diff <(report_part mixed_cp932.out | utf8_of) <(report_part mixed_utf8.out | utf8_of) | head -5)"
+utf8_of mixed_utf8.out | grep -qxF " utf8/PHONE.TXT                文字コード : UTF-8 (〓にした行 0, シフトJISのまま読んだ行 4)" ||
+  fail "-I: the encoding line of the mixed log: $(utf8_of mixed_utf8.out | grep 文字コード)"
+at "$XUB" -P0 utf8 < /dev/null > mixed.out 2>/dev/null || fail "mixed log without -I: status"
+cmp -s <(report_part mixed_cp932.out) <(report_part mixed.out) || fail "mixed log without -I: another report"
+cp utf8/all.txt utf8/PHONE.TXT
+cp cp932/all.txt cp932/PHONE.TXT
+
+# A Shift-JIS log of half-width katakana whose pairs are also UTF-8 with a CP932 form (ﾎｽﾐｽ is
+# CE BD D0 BD, "νн") is read as it is: -T with its bytes matches its calls.
+mkdir kana
+kana=$(printf '\xce\xbd\xd0\xbd')
+for i in 1 2 3; do phone_line "$kana" 2025/12/0$i 23:00:00 01:00:00 4; done > kana/PHONE.TXT
+LC_ALL=C at "$XUB" -P0 -I -T0,1,"$kana" kana < /dev/null > kana.out 2>/dev/null || fail "half-width katakana log: status"
+utf8_of kana.out | grep -qxF " kana/PHONE.TXT                文字コード : シフトJIS" || fail "half-width katakana log read as UTF-8"
+utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
+  fail "half-width katakana log: the calls of 2025-12: $(utf8_of kana.out | grep '^2025\.12')"
 
 # Point 3: texts typed in a UTF-8 locale. A -T text matches the CP932 log's host names.
 LC_ALL=C at "$XUB" -P0 -T0,1,"$(cp932_of 草の根ネット)" cp932/PHONE.TXT < /dev/null > t_bytes.out 2>/dev/null ||
@@ -74,10 +114,16 @@ grep -q '^2026\.' t_utf8.out || fail "-T typed in UTF-8 matched no line"
 LC_ALL=C at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_c.out 2>/dev/null
 cmp -s <(report_part t_c.out) <(report_part t_utf8.out) && fail "-T converted outside a UTF-8 locale"
 
-# A character CP932 lacks is an option error, shown with a mark in its place.
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,café < /dev/null > t_bad.out 2>/dev/null
-[ $? = 1 ] || fail "-T with é: status"
-utf8_of t_bad.out | head -1 | grep -qF "オプションエラー = -T0,1,caf〓 " || fail "-T with é: $(utf8_of t_bad.out | head -1)"
+# A text with a character CP932 lacks is taken as its bytes: Shift-JIS half-width katakana
+# that a script passes from the log (ﾎｰﾑｽ is CE B0 D1 BD, also UTF-8) matches as in the C locale.
+homes=$(printf '\xce\xb0\xd1\xbd')
+mkdir homes
+{ cat cp932/PHONE.TXT; phone_line "$homes" 2026/10/01 23:00:00 01:00:00 4; } > homes/PHONE.TXT
+LC_ALL=C at "$XUB" -P0 -T0,1,"$homes" homes < /dev/null > t_c_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in the C locale: status"
+LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,"$homes" homes < /dev/null > t_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in a UTF-8 locale: status"
+cmp -s t_c_kana.out t_kana.out || fail "-T with ﾎｰﾑｽ: another report in a UTF-8 locale"
+grep -q '^2026\.10 ' t_kana.out || fail "-T with ﾎｰﾑｽ matched no line"
+LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,café cp932 < /dev/null > t_bad.out 2>/dev/null || fail "-T with é: status"
 
 # A UTF-8 path: opened by its bytes, shown in CP932 on the missing-file screen and in -I.
 mkdir 通信ログ && cp cp932/PHONE.TXT 通信ログ/
