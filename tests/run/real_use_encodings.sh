@@ -45,18 +45,18 @@ cp phone.utf8 utf8/PHONE.TXT
 LC_ALL=C grep -q $'[\x80-\xff]' cp932/PHONE.TXT || fail "fixture without Japanese"
 
 # Point 4: a log converted to UTF-8 gives the report of its CP932 original, also from a pipe.
-at "$XUB" -P0 cp932 < /dev/null > cp932.out 2>/dev/null || fail "CP932 log: status"
+at "$XUB" --sjis -P0 cp932 < /dev/null > cp932.out 2>/dev/null || fail "CP932 log: status"
 [ "$(grep -c '^2026\.' cp932.out)" = 12 ] || fail "CP932 log: not twelve months of 2026"
 grep -q '^19' cp932.out && fail "CP932 log: months before 2026"
-at "$XUB" -P0 utf8 < /dev/null > utf8.out 2>/dev/null || fail "UTF-8 log: status"
+at "$XUB" --sjis -P0 utf8 < /dev/null > utf8.out 2>/dev/null || fail "UTF-8 log: status"
 cmp -s cp932.out utf8.out || fail "UTF-8 log: another report: $(diff <(utf8_of cp932.out) <(utf8_of utf8.out) | head)"
-at "$XUB" -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
+at "$XUB" --sjis -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
 cmp -s <(report_part cp932.out) <(report_part pipe.out) || fail "UTF-8 log from a pipe: another report"
 
 # A line that cannot be converted is an excluded line: listed by -I, not counted.
 cp utf8/PHONE.TXT utf8/all.txt
 phone_line 'ネット😀' 2026/07/04 23:00:00 02:00:00 8 >> utf8/PHONE.TXT
-at "$XUB" -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
+at "$XUB" --sjis -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
 cmp -s <(report_part cp932.out) <(report_part listed.out) || fail "-I: the unconvertible line was counted"
 listed="utf8/PHONE.TXT  50: $(phone_line 'ネット〓' 2026/07/04 23:00:00 02:00:00 | tr -d '\r')"
 utf8_of listed.out | grep -qxF "$listed" || fail "-I: the unconvertible line is not listed: $(utf8_of listed.out | grep 'PHONE.TXT  ')"
@@ -65,7 +65,7 @@ mv utf8/all.txt utf8/PHONE.TXT
 # Point 3: texts typed in a UTF-8 locale. A -T text matches the CP932 log's host names.
 LC_ALL=C at "$XUB" -P0 -T0,1,"$(cp932_of 草の根ネット)" cp932/PHONE.TXT < /dev/null > t_bytes.out 2>/dev/null ||
   fail "-T with CP932 bytes: status"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_utf8.out 2>/dev/null ||
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_utf8.out 2>/dev/null ||
   fail "-T typed in UTF-8: status"
 cmp -s <(report_part t_bytes.out) <(report_part t_utf8.out) || fail "-T typed in UTF-8 does not match"
 cmp -s <(report_part t_utf8.out) <(report_part cp932.out) && fail "-T matched every line"
@@ -75,16 +75,16 @@ LC_ALL=C at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_
 cmp -s <(report_part t_c.out) <(report_part t_utf8.out) && fail "-T converted outside a UTF-8 locale"
 
 # A character CP932 lacks is an option error, shown with a mark in its place.
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,café < /dev/null > t_bad.out 2>/dev/null
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -T0,1,café < /dev/null > t_bad.out 2>/dev/null
 [ $? = 1 ] || fail "-T with é: status"
 utf8_of t_bad.out | head -1 | grep -qF "オプションエラー = -T0,1,caf〓 " || fail "-T with é: $(utf8_of t_bad.out | head -1)"
 
 # A UTF-8 path: opened by its bytes, shown in CP932 on the missing-file screen and in -I.
 mkdir 通信ログ && cp cp932/PHONE.TXT 通信ログ/
-LC_ALL=C.UTF-8 at "$XUB" -P0 通信ログ/ない.TEL < /dev/null > missing.out 2>/dev/null
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 通信ログ/ない.TEL < /dev/null > missing.out 2>/dev/null
 [ $? = 1 ] || fail "missing UTF-8 path: status"
 utf8_of missing.out | grep -qF "ファイルがないよ = 通信ログ/ない.TEL " || fail "missing UTF-8 path: $(utf8_of missing.out | grep ファイル)"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -I 通信ログ < /dev/null > path.out 2>/dev/null || fail "-I with a UTF-8 directory: status"
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -I 通信ログ < /dev/null > path.out 2>/dev/null || fail "-I with a UTF-8 directory: status"
 cmp -s <(report_part path.out) <(report_part cp932.out) || fail "-I with a UTF-8 directory: another report"
 grep -qF "$(sjis_pattern '通信ログ/PHONE.TXT   1: #  ホスト名')" path.out || fail "-I: the path of an excluded line"
 grep -qF "$(sjis_pattern ' 通信ログ/PHONE.TXT')" path.out || fail "-I: the path in the settings listing"
@@ -99,7 +99,7 @@ fi
 yen() { sed 's/\\/¥/g'; }  # iconv decodes 5C as the backslash, the terminal conversion as the yen sign
 cp cp932/PHONE.TXT .
 rm -f XUB.DAT
-at "$XUB" -P0 < /dev/null > sjis.out 2> sjis.err || fail "Shift-JIS run: status"
+at "$XUB" --sjis -P0 < /dev/null > sjis.out 2> sjis.err || fail "Shift-JIS run: status"
 mv XUB.DAT sjis.dat
 at "$XUB" --utf8 -P0 < /dev/null > u.out 2> u.err || fail "--utf8: status"
 cmp -s u.out <(utf8_of sjis.out | yen) || fail "--utf8 standard output: $(diff u.out <(utf8_of sjis.out | yen) | head -5)"
