@@ -61,7 +61,7 @@ xub --as|--as-of=
 xub --as-of=|last
 xub -K3 --as-of=l|last
 xub --u|--utf8
-xub --|--as-of= --utf8 --png= --keys= --window --help --version
+xub --|--as-of= --utf8 --sjis --png= --keys= --window --help --version
 xub --keys=down,pg|down,pgdn down,pgup
 xub -P|-P0 -P1 -P2 -P3
 xub -K3 -?|-? -?0
