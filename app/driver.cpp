@@ -125,7 +125,7 @@ std::string shown_log_dir() {
 struct ReadSummary {
     std::string files;               // the logs read, in CP932, ", " between them
     int64_t lines = 0;               // lines read from them
-    int64_t unconvertible = 0;       // lines of UTF-8 logs without a CP932 form
+    int64_t unconvertible = 0;       // lines of UTF-8 logs without a CP932 form (line_unconvertible)
     std::vector<std::string> skipped;  // "xub: NAME: reason" of default logs that exist unread
 };
 
@@ -139,18 +139,27 @@ void error_line(const std::string& text) {
     stream_flush(std_err());
 }
 
-// Logs that were read but gave no call to count: the report stands, but says nothing.
+// Logs that were read but gave no call to count: the report stands, but says nothing. Lines
+// of a UTF-8 log that have no Shift-JIS form are told of as well: they are never counted.
 void warn_no_call() {
-    if (run.first_used_slot != 9999 || read_summary.files.empty()) return;
+    if (read_summary.files.empty()) return;
+    if (run.first_used_slot != 9999) {
+        if (read_summary.unconvertible > 0)
+            error_line(std::to_string(read_summary.unconvertible) + (read_summary.unconvertible == 1 ? " line" : " lines") +
+                       " read from " + read_summary.files + " without a Shift-JIS form (UTF-8) not counted; -I lists them");
+        return;
+    }
     std::string text = "no call counted: ";
     if (read_summary.lines == 0) {
         text += read_summary.files + " held no line";
+    } else if (read_summary.lines == 1) {
+        text += "the one line read from " + read_summary.files + " was not recognised as a call";
     } else {
         text += "none of the " + std::to_string(read_summary.lines) + " lines read from " + read_summary.files +
                 " was recognised as a call";
-        if (read_summary.unconvertible > 0)
-            text += " (" + std::to_string(read_summary.unconvertible) + " of them UTF-8 without a Shift-JIS form)";
     }
+    if (read_summary.unconvertible > 0)
+        text += " (" + std::to_string(read_summary.unconvertible) + " UTF-8 without a Shift-JIS form)";
     text += "; -I lists the lines left out, -F and -C choose the log format (help page 4: xub -H)";
     error_line(text);
 }

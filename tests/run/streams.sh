@@ -68,6 +68,15 @@ RANDOM.TEL    |
 OTHER.LOG     | 2
 EOF
 grep -qF "no call" utf8.err && fail "a log with calls got the no-call line"
+# Lines of a UTF-8 log without a Shift-JIS form are never counted: said so, calls or none.
+iconv -f CP932 -t UTF-8 "$SRC/examples/PHONE.TXT" > U.TXT && printf 'ネット😀 x\n' >> U.TXT
+printf 'ネット😀 x\n' > U1.TEL
+LC_ALL=C.UTF-8 at "$XUB" -P0 -F9 U.TXT < /dev/null > /dev/null 2> u.err || fail "UTF-8 log: status"
+grep -qx "xub: 1 line read from U.TXT without a Shift-JIS form (UTF-8) not counted; -I lists them" u.err ||
+  fail "UTF-8 log with calls: $(cat u.err)"
+LC_ALL=C.UTF-8 at "$XUB" -P0 U1.TEL < /dev/null > /dev/null 2> u.err || fail "UTF-8 log: status"
+grep -q "^xub: no call counted: the one line read from U1.TEL was not recognised as a call (1 UTF-8 without a Shift-JIS form); -I" u.err ||
+  fail "UTF-8 log without calls: $(cat u.err)"
 
 # File errors: the screen as before, the reason on standard error in GNU style.
 mkdir empty
