@@ -126,7 +126,7 @@ struct ReadSummary {
     std::string files;               // the logs read, in CP932, ", " between them
     int64_t lines = 0;               // lines read from them
     int64_t unconvertible = 0;       // lines of UTF-8 logs without a CP932 form (line_unconvertible)
-    std::vector<std::string> skipped;  // "xub: NAME: reason" of default logs that exist unread
+    std::vector<std::string> skipped;  // "NAME: reason" of default logs that exist but were not read
 };
 
 ReadSummary read_summary;
