@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/export_run.h"
 #include "cli/chart_option.h"
@@ -14,6 +16,7 @@
 #include "console/console.h"
 #include "console/key_script.h"
 #include "console/pixel_presenter.h"
+#include "core/cp932.h"
 #include "core/dates.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
@@ -88,9 +91,89 @@ void start_pixel_presenter() {
         console_set_headless(true);
         set_png_batch(pixel_request.png_path);
         console_push_script(pixel_request.keys);
-    } else if (!window_presenter_start(0, error)) {
-        pixel_failure(error);
+    } else {
+#ifdef XUB_WINDOW_LEFT_OUT
+        pixel_failure("このビルドにはウィンドウがありません (-DXUB_WINDOW=OFF で省いて作られました)");
+#endif
+        if (!window_presenter_start(0, error)) pixel_failure(error);
     }
+}
+
+// The title line of the text output, written once, when the first text after it is: a run
+// that ends in an error before then writes nothing to standard output.
+bool title_written = false;
+
+void write_title() {
+    if (title_written || !((run.output_mode & OUTPUT_TEXT) || run.listing)) return;
+    title_written = true;
+    stream_printf(*run.text_out, " テレホーダイ損得計算 ピロルチャン Ver.%4s ぬまぺＸ/Ｚｅｖａ  \n", VERSION_TEXT);
+}
+
+// A path as the streams show it (typed in the locale's codeset, kept in CP932).
+std::string shown_path(const char* path) {
+    std::string shown;
+    command_line_text(path, shown);
+    return shown;
+}
+
+// The log directory as a person names it: without its trailing "/", "." for none.
+std::string shown_log_dir() {
+    std::string dir = run.log_dir;
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir.empty() ? "." : dir;
+}
+
+// What the reading of the logs met, for the lines on standard error after the run.
+struct ReadSummary {
+    std::string files;               // the logs read, in CP932, ", " between them
+    int64_t lines = 0;               // lines read from them
+    int64_t unconvertible = 0;       // unrecognised lines of UTF-8 logs with a character CP932 lacks
+    std::vector<std::string> skipped;  // "NAME: reason" of default logs that exist but were not read
+};
+
+ReadSummary read_summary;
+
+// A line on standard error, the terminal given back first when the viewer holds it.
+void error_line(const std::string& text) {
+    if (run.viewer_started) leave_viewer();
+    if (console_is_started()) console_stop();
+    stream_printf(std_err(), "xub: %s\n", text.c_str());
+    stream_flush(std_err());
+}
+
+// Logs that were read but gave no call to count: the report stands, but says nothing. Lines
+// of a UTF-8 log read with a mark for a character Shift-JIS lacks are named among them.
+void warn_no_call() {
+    if (read_summary.files.empty()) return;
+    if (run.first_used_slot != 9999) return;
+    std::string text = "no call counted: ";
+    if (read_summary.lines == 0) {
+        text += read_summary.files + " held no line";
+    } else if (read_summary.lines == 1) {
+        text += "the one line read from " + read_summary.files + " was not recognised as a call";
+    } else {
+        text += "none of the " + std::to_string(read_summary.lines) + " lines read from " + read_summary.files +
+                " was recognised as a call";
+    }
+    if (read_summary.unconvertible > 0)
+        text += " (" + std::to_string(read_summary.unconvertible) + " of UTF-8 with a character Shift-JIS lacks)";
+    text += "; -I lists the lines left out, -F and -C choose the log format (help page 4: xub -H)";
+    error_line(text);
+}
+
+// No log could be opened: why, on standard error, before the missing-file screen.
+[[noreturn]] void no_log_opened() {
+    for (const std::string& line : read_summary.skipped) error_line(line);
+    if (read_summary.skipped.empty()) {
+        std::string names;
+        for (int16_t j = 0; log_sources[j].number != -1; ++j) {
+            if (j > 0) names += ", ";
+            names += log_sources[j].file_name;
+        }
+        error_line(shown_path(shown_log_dir().c_str()) + ": none of the default log names (" + names +
+                   ") is in this directory");
+    }
+    show_error_screen(missing_file, shown_log_dir().c_str());
 }
 
 // On a terminal: a report that runs on long past its last call was most likely meant to
@@ -167,8 +250,8 @@ void initialise_run(int argc, char** argv) {
 
 int run_main_flow() {
     TextStream& out = *run.text_out;
-    if ((run.output_mode & OUTPUT_TEXT) || run.listing)
-        stream_printf(out, " テレホーダイ損得計算 ピロルチャン Ver.%4s ぬまぺＸ/Ｚｅｖａ  \n", VERSION_TEXT);
+    title_written = false;
+    read_summary = ReadSummary{};
 
     read_history();
 
@@ -192,9 +275,17 @@ int run_main_flow() {
     bool progress_shown = false;
     for (int16_t i = 0; i < run.log_file_count; ++i) {
         const LogOpenStatus opened = open_log_file(i);
-        if (opened == LOG_MISSING) show_error_screen(missing_file, run.log_files[i].path);
+        const char* path = run.log_files[i].path;
+        if (opened == LOG_MISSING) {
+            error_line(shown_path(path) + ": " + std::strerror(log_open_error));
+            show_error_screen(missing_file, path);
+        }
+        if (opened == LOG_SKIPPED && log_open_error != ENOENT && log_open_error != 0)
+            read_summary.skipped.push_back(shown_path(path) + ": " + std::strerror(log_open_error));
         if (opened != LOG_OPENED) continue;
         any_opened = true;
+        if (!read_summary.files.empty()) read_summary.files += ", ";
+        read_summary.files += shown_path(path);
         run.line_number = 0;
         if (!progress_shown) {
             progress_shown = true;
@@ -206,7 +297,7 @@ int run_main_flow() {
                     run.figure_frame = static_cast<int16_t>((run.figure_frame + 3) % 21);
                 }
                 console_present();
-            } else {
+            } else if (std_err().terminal) {
                 stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
             }
         }
@@ -215,10 +306,13 @@ int run_main_flow() {
         if (chart_wanted() || other_area_table() || !scan_log_file()) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
-                if (recognise_record())
+                if (recognise_record()) {
                     account_call();
-                else
+                } else {
+                    if (line_unconvertible) ++read_summary.unconvertible;
+                    write_title();
                     list_excluded_line(run.line_number);
+                }
                 // The figure moves on at most once a second. The running clock's second turns
                 // only when the system clock's does, and a look at that is far cheaper than a
                 // reading of the time of day on every line.
@@ -231,13 +325,15 @@ int run_main_flow() {
                 }
             }
         }
+        read_summary.lines += run.line_number;
         close_log_file();
     }
-    if (!any_opened) show_error_screen(missing_file, "");
+    if (!any_opened) no_log_opened();
     settle_as_of();
 
     if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
 
+    write_title();
     list_settings();
     write_report();
     write_chart_if_asked();
@@ -254,6 +350,8 @@ int run_main_flow() {
     }
     png_batch_finish();
     write_history();
+    for (const std::string& line : read_summary.skipped) error_line(line);
+    warn_no_call();
     hint_as_of_last();
     release_run_tables();
     return 0;

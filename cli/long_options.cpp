@@ -19,6 +19,7 @@
 const LongOption long_options[] = {
     {"as-of", true, handle_as_of},
     {"utf8", false, handle_utf8},
+    {"sjis", false, handle_sjis},
     {"png", true, handle_png},
     {"keys", true, handle_keys},
     {"window", false, handle_window},
@@ -74,6 +75,10 @@ void refuse(const LongOption& option, const char* value, bool with_value, const 
 // One line converted from the program's Shift-JIS to the locale's codeset; false when the
 // codeset cannot hold it.
 bool to_locale_codeset(const char* text, std::string& out) {
+    if (run.sjis_output) {
+        out = text;
+        return true;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     bool ascii = true;
     for (size_t i = 0; p[i] != 0; ++i) ascii = ascii && p[i] < 0x80;
@@ -123,7 +128,8 @@ const UsageLine usage_lines[] = {
     {"  -Q the author's portrait", nullptr},
     {"  --as-of=DATE   the report as of DATE (YYYY-MM-DD or YYMMDD) instead of today", nullptr},
     {"  --as-of=last   the report as of the last call counted in the logs", nullptr},
-    {"  --utf8         UTF-8 text instead of Shift-JIS", nullptr},
+    {"  --utf8         UTF-8 text in XUB.OUT and XUB.HLP too, whatever the locale", nullptr},
+    {"  --sjis         Shift-JIS bytes on standard output and error, whatever the locale", nullptr},
     {"  --png=FILE     the viewer without a terminal, the screen written as a PNG picture", nullptr},
     {"  --keys=LIST    with --png: keys fed to it first (down,pgdn,shift+up,I,space,wait:2s ...)", nullptr},
     {"  --window       the viewer in a window of its own (SDL2) in the PC-98's pixels", nullptr},
@@ -210,7 +216,14 @@ const char* handle_as_of(const char* value) {
 }
 
 const char* handle_utf8(const char*) {
+    if (run.sjis_output) return "cannot be used with --sjis";
     run.utf8_output = 1;
+    return nullptr;
+}
+
+const char* handle_sjis(const char*) {
+    if (run.utf8_output) return "cannot be used with --utf8";
+    run.sjis_output = 1;
     return nullptr;
 }
 

@@ -33,5 +33,6 @@ void write_version();
 
 const char* handle_as_of(const char* value);
 const char* handle_utf8(const char* value);
+const char* handle_sjis(const char* value);
 const char* handle_long_help(const char* value);
 const char* handle_long_version(const char* value);

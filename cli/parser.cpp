@@ -40,8 +40,12 @@ bool is_option(const char* arg) {
 
 }  // namespace
 
+// A host parameter string: 23 bytes, no "/", nothing of that name, a digit as its colour
+// byte (the 9th) and "0" or "1" as its two switches (the 18th and 19th).
 bool take_host_string(const char* arg) {
     if (std::strlen(arg) != HOST_STRING_BYTES || std::strchr(arg, '/') || names_existing_entry(arg)) return false;
+    auto is_switch = [](char c) { return c == '0' || c == '1'; };
+    if (arg[8] < '0' || arg[8] > '9' || !is_switch(arg[17]) || !is_switch(arg[18])) return false;
     static const uint8_t host_colours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
     // Any other colour byte leaves the highlight colour as it is.
     if (arg[8] >= '0' && arg[8] <= '7') run.host_colour = host_colours[arg[8] - '0'];

@@ -31,6 +31,8 @@ if(XUB_WINDOW AND SDL2_FOUND)
 elseif(XUB_WINDOW)
   message(NOTICE "SDL2 not found (Debian: libsdl2-dev): this build has no window.")
 else()
+  # --window then says that it was left out, not that a package is missing.
+  target_compile_definitions(xub_app PRIVATE XUB_WINDOW_LEFT_OUT=1)
   message(STATUS "XUB_WINDOW is off: this build has no window")
 endif()
 

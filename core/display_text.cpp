@@ -119,3 +119,26 @@ size_t convert_for_display(const char* data, size_t n, std::string& out, bool fi
 size_t convert_to_utf8(const char* data, size_t n, std::string& out, bool final) {
     return convert(data, n, out, final, true);
 }
+
+size_t keep_sjis_for_display(const char* data, size_t n, std::string& out, bool final) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char b = p[i];
+        if (is_sjis_lead(b)) {
+            if (i + 1 >= n && !final) break;
+            // A trail byte is never a control character; a lead byte before one stands alone.
+            const bool pair = i + 1 < n && p[i + 1] >= 0x40 && p[i + 1] != 0x7F;
+            out.append(data + i, pair ? 2 : 1);
+            i += pair ? 2 : 1;
+        } else if ((b < 0x20 && b != '\n') || b == 0x7F) {
+            out += '^';
+            out += static_cast<char>(b == 0x7F ? '?' : b + 0x40);
+            ++i;
+        } else {
+            out += static_cast<char>(b);
+            ++i;
+        }
+    }
+    return i;
+}

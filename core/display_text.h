@@ -15,6 +15,10 @@ size_t convert_for_display(const char* data, size_t n, std::string& out, bool fi
 // The same conversion, to UTF-8 whatever the locale's codeset.
 size_t convert_to_utf8(const char* data, size_t n, std::string& out, bool final);
 
+// The Shift-JIS bytes kept as they are, only control characters other than line feed put in
+// caret notation (for a terminal that takes Shift-JIS).
+size_t keep_sjis_for_display(const char* data, size_t n, std::string& out, bool final);
+
 // Appends the UTF-8 bytes of a code point.
 void append_utf8(std::string& out, char32_t c);
 

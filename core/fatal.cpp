@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/run_state.h"
 #include "core/text_stream.h"
@@ -29,7 +30,7 @@ void run_exit_cleanup() {
     if (cleanup) cleanup();
 }
 
-void fatal_error(FatalCause cause) {
+void fatal_error(FatalCause cause, int error) {
     const int16_t code = cause.code;
     const int16_t detail = cause.detail;
     static const char* const messages[] = {"ファイルオープンエラー", "ファイルアクセスエラー", "システムエラー",
@@ -38,14 +39,16 @@ void fatal_error(FatalCause cause) {
     const char* suffix = "";
     if (code == 1 && detail == 1) suffix = " : XUB.OUT";
     if (code == 1 && detail == 2) suffix = " : XUB.HLP";
+    // Only the file and memory failures come from the system; the others' errno means nothing.
+    const char* reason = error != 0 && code != 3 ? std::strerror(error) : nullptr;
     // The terminal is given back before the line, so the line stays visible.
     run_exit_cleanup();
     TextStream& out = std_out();
     out.fatal_on_failure = false;
     stream_flush(out);
-    TextStream& target = out.failed ? std_err() : out;
-    stream_printf(target, "【XUB】 %s(%d)%s\n", message, detail, suffix);
-    stream_flush(target);
+    TextStream& err = std_err();
+    stream_printf(err, "【XUB】 %s(%d)%s%s%s\n", message, detail, suffix, reason ? ": " : "", reason ? reason : "");
+    stream_flush(err);
     error_line_written = true;
     fatal_exit();
 }
@@ -63,7 +66,8 @@ void exit_program(int status) {
     // Output that never arrived is no success: the write failure's error line, on standard error.
     if (out.failed && !error_line_written) {
         error_line_written = true;
-        stream_printf(std_err(), "【XUB】 %s(%d)\n", "ファイルアクセスエラー", 2);
+        const char* reason = out.error != 0 ? std::strerror(out.error) : nullptr;
+        stream_printf(std_err(), "【XUB】 %s(%d)%s%s\n", "ファイルアクセスエラー", 2, reason ? ": " : "", reason ? reason : "");
         stream_flush(std_err());
         status = 1;
     }

@@ -1,6 +1,7 @@
 // The one exit for failures the run cannot continue from.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 
 // The cleanup a failure runs before its exit: whoever takes the terminal registers the
@@ -27,9 +28,10 @@ constexpr FatalCause FATAL_MEMORY_MONTHS{4, 1};
 constexpr FatalCause FATAL_MEMORY_STORE{4, 2};
 constexpr FatalCause FATAL_MEMORY_WINDOW{4, 3};
 
-// Writes "【XUB】 message(detail)" and the suffix to standard output (standard error when
-// standard output itself failed), runs the exit cleanup and exits with status 1.
-[[noreturn]] void fatal_error(FatalCause cause);
+// Writes "【XUB】 message(detail)", the suffix and, for the file and memory failures, the
+// system's reason for `error` (an errno value; 0: none known) to standard error, runs the exit
+// cleanup and exits with status 1.
+[[noreturn]] void fatal_error(FatalCause cause, int error = errno);
 // Runs the exit cleanup and exits with status 1; XUB.DAT is not written.
 [[noreturn]] void fatal_exit();
 // Flushes the standard streams and the text output and ends the program with the status.

@@ -136,6 +136,8 @@ struct RunState {
     DateYMD as_of_date;           // the date in force for today; year 0 while none is
     // --utf8: standard output, standard error, XUB.OUT and XUB.HLP get UTF-8 with LF line ends.
     int16_t utf8_output = 0;
+    // --sjis: standard output and standard error keep the Shift-JIS bytes in any locale.
+    int16_t sjis_output = 0;
 
     // Derived at start.
     Timestamp today;

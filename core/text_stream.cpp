@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/cp932.h"
 #include "core/display_text.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
@@ -22,7 +23,7 @@ void mark_failed(TextStream& s) {
     s.failed = true;
     if (s.fatal_on_failure) {
         s.fatal_on_failure = false;
-        fatal_error(FATAL_OUTPUT_WRITE);
+        fatal_error(FATAL_OUTPUT_WRITE, s.error);
     }
 }
 
@@ -35,14 +36,20 @@ void drain(TextStream& s, bool final) {
     }
     size_t done = s.used;
     bool ok;
-    if (run.utf8_output || s.terminal) {
-        std::string shown;
-        done = run.utf8_output ? convert_to_utf8(s.buffer, s.used, shown, final)
-                               : convert_for_display(s.buffer, s.used, shown, final);
-        ok = write_all(s.fd, shown.data(), shown.size());
-    } else {
+    const StreamCoding coding = stream_coding(s);
+    if (coding == StreamCoding::as_is) {
         ok = write_all(s.fd, s.buffer, s.used);
+    } else {
+        std::string shown;
+        if (coding == StreamCoding::utf8)
+            done = convert_to_utf8(s.buffer, s.used, shown, final);
+        else if (coding == StreamCoding::locale)
+            done = convert_for_display(s.buffer, s.used, shown, final);
+        else
+            done = keep_sjis_for_display(s.buffer, s.used, shown, final);
+        ok = write_all(s.fd, shown.data(), shown.size());
     }
+    if (!ok) s.error = errno;
     std::memmove(s.buffer, s.buffer + done, s.used - done);
     s.used -= done;
     if (!ok) {
@@ -62,11 +69,20 @@ void setup(TextStream& s, int fd) {
     s.crlf = false;
     s.terminal = isatty(fd) == 1;
     s.failed = false;
+    s.error = 0;
     s.used = 0;
     s.owns_fd = false;
 }
 
 }  // namespace
+
+StreamCoding stream_coding(const TextStream& s) {
+    if (run.utf8_output) return StreamCoding::utf8;
+    if (&s != &out_stream && &s != &err_stream) return StreamCoding::as_is;
+    if (run.sjis_output) return s.terminal ? StreamCoding::sjis_caret : StreamCoding::as_is;
+    if (locale_is_utf8()) return StreamCoding::utf8;
+    return s.terminal ? StreamCoding::locale : StreamCoding::as_is;
+}
 
 TextStream& std_out() { return out_stream; }
 TextStream& std_err() { return err_stream; }
@@ -134,13 +150,16 @@ bool stream_close(TextStream& s) {
     drain(s, true);
     bool ok = !s.failed;
     if (s.owns_fd && s.fd >= 0) {
-        if (::close(s.fd) != 0) ok = false;
+        if (::close(s.fd) != 0 && ok) {
+            ok = false;
+            s.error = errno;
+        }
     }
     s.fd = -1;
     s.owns_fd = false;
     if (!ok && s.fatal_on_failure) {
         s.fatal_on_failure = false;
-        fatal_error(FATAL_OUTPUT_WRITE);
+        fatal_error(FATAL_OUTPUT_WRITE, s.error);
     }
     return ok;
 }

@@ -7,14 +7,22 @@
 struct TextStream {
     int fd = -1;
     bool crlf = false;       // "\n" is written as CR LF (files the program creates)
-    bool terminal = false;   // bytes are converted for display on a terminal
-                             // (with run.utf8_output every stream is converted to UTF-8)
+    bool terminal = false;   // the stream is a terminal (see stream_coding)
     bool failed = false;     // a write or flush failed
+    int error = 0;           // errno of the failure, when the system gave one
     bool fatal_on_failure = false;  // a failure ends the run with FATAL_OUTPUT_WRITE
     bool owns_fd = false;
     size_t used = 0;
     char buffer[1 << 15];
 };
+
+// What a stream's Shift-JIS bytes become on their way out. Standard output and standard
+// error follow the locale: UTF-8 when its codeset is UTF-8, the bytes as they are in any
+// other (a terminal gets them converted to its codeset); with run.sjis_output the bytes
+// (a terminal still gets control characters in caret notation); with run.utf8_output every
+// stream, files included, is UTF-8.
+enum class StreamCoding { as_is, utf8, locale, sjis_caret };
+StreamCoding stream_coding(const TextStream& s);
 
 TextStream& std_out();
 TextStream& std_err();

@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (tty >= 0) fuzz_fail("a terminal is at hand: run this without one (setsid -w)");
     }
-    // As main sets them up.
-    std::setlocale(LC_CTYPE, "");
+    // As main sets them up, in a locale whose streams carry the Shift-JIS bytes checked below.
+    std::setlocale(LC_CTYPE, "C");
     std::signal(SIGPIPE, SIG_IGN);
     dir = private_dir("command_line");
     dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -61,6 +61,7 @@ bool refill(LineSource& in) {
         }
         if (n < 0) {
             in.read_failed = true;
+            in.read_error = errno;
             n = 0;
         } else if (n == 0 && room > 0 && in.limit != INT64_MAX) {
             in.cut_short = true;

@@ -31,6 +31,7 @@ struct LineSource {
     bool ended = true;            // no more pieces: end of the data, a Ctrl-Z, or an error
     bool cut_short = false;       // a Ctrl-Z, or the file ended before `limit`
     bool read_failed = false;     // positional only; otherwise a read error is fatal
+    int read_error = 0;           // its errno
     size_t block = ~size_t{0};    // offset of the 64-byte block whose stops are in `mask`
     uint64_t mask = 0;
     char* line = nullptr;         // LINE_CAPACITY + 1 bytes: where pieces are put

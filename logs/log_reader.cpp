@@ -110,6 +110,7 @@ void judge_encoding() {
 
 LineHint line_hint;
 bool line_unconvertible = false;
+int log_open_error = 0;
 
 LogOpenStatus open_log_file(int16_t i) {
     close_log_file();
@@ -117,8 +118,11 @@ LogOpenStatus open_log_file(int16_t i) {
     LogFileEntry& entry = run.log_files[i];
     run.current_log_path = entry.path;
     int fd = open_readable(entry.path);
-    if (fd < 0 && errno == ENOENT && !run.explicit_files && find_name_any_case(entry.path, sizeof entry.path))
+    log_open_error = fd < 0 ? errno : 0;
+    if (fd < 0 && errno == ENOENT && !run.explicit_files && find_name_any_case(entry.path, sizeof entry.path)) {
         fd = open_readable(entry.path);
+        log_open_error = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
         entry.found = 0;
         return run.explicit_files ? LOG_MISSING : LOG_SKIPPED;

@@ -8,6 +8,9 @@ enum LogOpenStatus : int16_t { LOG_OPENED = 0, LOG_SKIPPED = 1, LOG_MISSING = 2 
 // LOG_MISSING when a log named on the command line cannot be (the caller shows the
 // missing-file screen).
 LogOpenStatus open_log_file(int16_t i);
+// Why the last open_log_file opened nothing: the errno of its open (ENOENT for a name not
+// found, EISDIR for a directory); 0 after an open that succeeded.
+extern int log_open_error;
 // Reads the next non-blank piece (at most 100 bytes) into run.line; false at the end. A log
 // converted to UTF-8 is read as its CP932 equivalent.
 bool read_log_line();

@@ -93,6 +93,7 @@ struct Part {
     int32_t pieces = 0;         // pieces read, blank ones included
     bool cut_short = false;     // the file ends inside the part
     bool read_failed = false;
+    int read_error = 0;
     bool gave_up = false;       // out of memory: to be read again in the main thread
     FormatChecker checker;
     char line[LINE_CAPACITY + 1] = {};
@@ -517,6 +518,7 @@ void scan_lines(Part& p, const Formats& fm) {
     }
     p.cut_short = src.cut_short;
     p.read_failed = src.read_failed;
+    p.read_error = src.read_error;
 }
 
 // Where the threads of a scan start: a processor of their own each, the starting thread's
@@ -803,7 +805,7 @@ bool scan_log_file() {
     for (std::unique_ptr<Part>& part : parts) {
         Part& p = *part;
         state = take_part(p, fm, state);
-        if (p.read_failed) fatal_error(FATAL_LOG_READ);
+        if (p.read_failed) fatal_error(FATAL_LOG_READ, p.read_error);
         if (p.cut_short) break;
     }
     run.next_format = state;

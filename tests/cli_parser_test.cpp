@@ -174,7 +174,7 @@ TEST_F(Parser, HostParameterString) {
         {"ABCDEFGH2JKLMNOPQ11TUVW", 31, 1, 1},
         {"ABCDEFGH7JKLMNOPQ00TUVW", 37, 0, 0},
         {"ABCDEFGH0JKLMNOPQ10TUVW", 30, 1, 0},
-        {"ABCDEFGHxJKLMNOPQ01TUVW", 36, 0, 1},  // no colour digit: the highlight stays
+        {"ABCDEFGH9JKLMNOPQ01TUVW", 36, 0, 1},  // no colour of the eight: the highlight stays
     };
     for (const auto& c : cases) {
         fresh_run();
@@ -184,6 +184,15 @@ TEST_F(Parser, HostParameterString) {
         EXPECT_EQ(run.host_swap_sides, c.swap) << c.arg;
         EXPECT_EQ(run.host_frame_style, c.frame) << c.arg;
         EXPECT_EQ(run.log_file_count, 0) << "never a file name: " << c.arg;
+    }
+
+    // Without a digit as the 9th byte or "0"/"1" as the 18th and 19th it is a file name.
+    for (const char* arg : {"ABCDEFGHxJKLMNOPQ01TUVW", "ABCDEFGH2JKLMNOPQ21TUVW", "ABCDEFGH2JKLMNOPQ1.TUVW",
+                            "WTERM-backup-1997-06.TE"}) {
+        fresh_run();
+        EXPECT_EQ(collect({arg}), 0) << arg;
+        EXPECT_EQ(run.log_file_count, 1) << arg;
+        EXPECT_EQ(run.host_colour, 36) << arg;
     }
 
     // With a "/" or naming an existing file it is a path.

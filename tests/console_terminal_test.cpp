@@ -286,6 +286,7 @@ std::string run_on_terminal(void (*body)(), const char* ready, void (*poke)(pid_
         setpgid(0, 0);
         close(master);
         dup2(slave, 1);
+        dup2(slave, 2);
         std::setlocale(LC_CTYPE, "C.UTF-8");
         setenv("TERM", "xterm-256color", 1);
         init_standard_streams();

@@ -38,6 +38,22 @@ TEST(DisplayText, ControlBytesAndInvalidBytesNeverReachTheTerminalRaw) {
     EXPECT_EQ(shown("\x9b"), utf8(u8"\uFFFD"));        // a lone lead byte at the end
 }
 
+TEST(DisplayText, KeptShiftJisHasOnlyItsControlBytesInCaretNotation) {
+    struct Case { std::string in, out; } cases[] = {
+        {"\x83\x65\\1800\n", "\x83\x65\\1800\n"},     // the bytes kept, 5C and line feed too
+        {"\x1b[2J\r\x7f", "^[[2J^M^?"},
+        {"\x81\x1b", "\x81^["},                     // a lead byte before a control byte stands alone
+        {"\x83\x5c\x83\x7e", "\x83\x5c\x83\x7e"},  // trail bytes 5C and 7E stay in their characters
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(keep_sjis_for_display(c.in.data(), c.in.size(), out, true), c.in.size()) << c.in;
+        EXPECT_EQ(out, c.out) << c.in;
+    }
+    std::string out;
+    EXPECT_EQ(keep_sjis_for_display("x\x83", 2, out, false), 1u);  // its partner may follow
+}
+
 TEST(DisplayText, TrailingLeadByteWaitsForItsPartner) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     std::string out;

@@ -127,7 +127,7 @@ TEST(ReportOutputFile, CreatesXubOutWithDosLineEnds) {
             report_test::route_fatal_line();
             open_text_output();
         },
-        ::testing::ExitedWithCode(1), "\\(1\\) : XUB\\.OUT\n$");
+        ::testing::ExitedWithCode(1), "\\(1\\) : XUB\\.OUT: No such file or directory\n$");
 }
 
 }  // namespace

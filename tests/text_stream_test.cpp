@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "core/run_state.h"
 #include "core/text_stream.h"
 
 namespace {
@@ -75,6 +77,38 @@ TEST(TextStream, AFifoIsWrittenToAndStaysAFifo) {
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     ::unlink(path.c_str());
+}
+
+TEST(TextStream, StandardStreamsFollowTheLocale) {
+    using C = StreamCoding;
+    struct Case {
+        const char* locale;
+        bool sjis, utf8, terminal;
+        C coding;
+    } cases[] = {
+        {"C.UTF-8", false, false, false, C::utf8},    {"C.UTF-8", false, false, true, C::utf8},
+        {"C", false, false, false, C::as_is},         {"C", false, false, true, C::locale},
+        {"C.UTF-8", true, false, false, C::as_is},    {"C.UTF-8", true, false, true, C::sjis_caret},
+        {"C", false, true, false, C::utf8},
+    };
+    TextStream& err = std_err();
+    const bool was_terminal = err.terminal;
+    for (const auto& c : cases) {
+        ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr) << c.locale;
+        run.sjis_output = c.sjis;
+        run.utf8_output = c.utf8;
+        err.terminal = c.terminal;
+        EXPECT_EQ(stream_coding(err), c.coding) << c.locale << c.sjis << c.utf8 << c.terminal;
+    }
+    static TextStream file;  // a file the program creates keeps its bytes in any locale
+    ASSERT_TRUE(stream_create_file(file, (testing::TempDir() + "stream_locale.txt").c_str()));
+    run.utf8_output = 0;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    EXPECT_EQ(stream_coding(file), C::as_is);
+    EXPECT_TRUE(stream_close(file));
+    err.terminal = was_terminal;
+    run.sjis_output = 0;
+    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

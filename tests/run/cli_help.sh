@@ -1,6 +1,8 @@
 # The help pages through streams: -H0 and -?0 without waiting, the pager fed with keys
 # through a pipe, and XUB.HLP.
 set -u
+# Standard output and standard error carry the Shift-JIS bytes compared below.
+export LC_ALL=C
 XUB=$(realpath "$1")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT

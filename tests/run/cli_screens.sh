@@ -1,5 +1,7 @@
 # The option-error and missing-file screens, -Q and the -I listings of a whole run.
 set -u
+# Standard output and standard error carry the Shift-JIS bytes compared below.
+export LC_ALL=C
 XUB=$(realpath "$1")
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -38,20 +40,20 @@ rm -f XUB.HLP
 
 # XUB.HLP that cannot be created, or not written, ends with the error line and status 1.
 mkdir XUB.HLP
-printf 'F' | "$XUB" -H > f.out 2> /dev/null
+printf 'F' | "$XUB" -H > f.out 2> f.err
 expect_rc $? 1 "XUB.HLP a directory"
-utf8 f.out | grep -qxF "【XUB】 ファイルオープンエラー(2) : XUB.HLP" || fail "no open error line: $(utf8 f.out | tail -2)"
+utf8 f.err | grep -qxF "【XUB】 ファイルオープンエラー(2) : XUB.HLP: Is a directory" || fail "no open error line: $(utf8 f.err | tail -2)"
 rmdir XUB.HLP
 ln -s /dev/full XUB.HLP
-printf 'F' | "$XUB" -H > f.out 2> /dev/null
+printf 'F' | "$XUB" -H > f.out 2> f.err
 expect_rc $? 1 "XUB.HLP on a full disk"
-utf8 f.out | grep -qF "【XUB】 ファイルアクセスエラー(2)" || fail "no write error line: $(utf8 f.out | tail -2)"
+utf8 f.err | grep -qF "【XUB】 ファイルアクセスエラー(2): No space left on device" || fail "no write error line: $(utf8 f.err | tail -2)"
 rm -f XUB.HLP
 
 # No log file at all, and a named one that is missing (its key line is the page's own).
 "$XUB" -P0 < /dev/null > m.out 2> m.err
 expect_rc $? 1 "no log file"
-utf8 m.out | grep -qxF "ファイルがないよ = $(printf '%60s' '')" || fail "missing-file line: $(utf8 m.out | head -3)"
+utf8 m.out | grep -qxF "ファイルがないよ = .$(printf '%59s' '')" || fail "missing-file line: $(utf8 m.out | head -3)"
 "$XUB" -P0 nofile.tel < /dev/null > m.out 2> m.err
 expect_rc $? 1 "missing named file"
 utf8 m.out | grep -qF "ファイルがないよ = nofile.tel " || fail "missing-file name: $(utf8 m.out | head -3)"

@@ -50,7 +50,7 @@ if groff --version > /dev/null 2>&1; then
     [ -z "$warnings" ] || fail "groff warnings: $warnings"
 fi
 if man --version > /dev/null 2>&1; then
-    page=$(MANWIDTH=80 man -M "$PREFIX/share/man" xub 2> "$WORK/man.err" < /dev/null)
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$PREFIX/share/man" xub 2> "$WORK/man.err" < /dev/null)
     [ $? = 0 ] || fail "man -M PREFIX xub: $(cat "$WORK/man.err")"
     grep -qF -- '--as-of=last' <<< "$page" || fail "the man page lacks --as-of=last"
     grep -qF 'オプションエラー' <<< "$page" || fail "the man page lost its Japanese texts"
@@ -80,7 +80,7 @@ xub --as|--as-of=
 xub --as-of=|last
 xub -K3 --as-of=l|last
 xub --u|--utf8
-xub --|--as-of= --utf8 --png= --keys= --window --chart= --help --version --csv --csv= --json --json= --compare
+xub --|--as-of= --utf8 --sjis --png= --keys= --window --chart= --help --version --csv --csv= --json --json= --compare
 xub --ch|--chart=
 xub --keys=down,pg|down,pgdn down,pgup
 xub -P|-P0 -P1 -P2 -P3

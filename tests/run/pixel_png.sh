@@ -88,9 +88,9 @@ XUB_FONT_DIR="$WORK/fonts" refused no_unifont 1 "xfonts-unifont" --png="$WORK/no
 refused no_dir 1 "【XUB】 $WORK/none/x.png を作れません" --png="$WORK/none/x.png"
 [ ! -e "$WORK/none" ] || fail "a directory was made"
 
-# Unicode-less output stays Shift-JIS by default: the prefix as the program's bytes.
+# With --sjis the message keeps the program's bytes in a UTF-8 locale.
 fresh sjis
-(cd "$WORK/sjis" && XUB_FONT_DIR="$WORK/none" setsid -w "$XUB" --png="$WORK/x.png" . </dev/null 2>"$WORK/err.txt")
+(cd "$WORK/sjis" && XUB_FONT_DIR="$WORK/none" setsid -w "$XUB" --sjis --png="$WORK/x.png" . </dev/null 2>"$WORK/err.txt")
 printf '\x81\x79XUB\x81\x7A ' | cmp -s -n 7 - "$WORK/err.txt" || fail "the message is not in Shift-JIS: $(od -c "$WORK/err.txt" | head -2)"
 passed=$((passed + 1))
 

@@ -1,6 +1,8 @@
 # An archived log of 1995-1998 run years later: --as-of=last, --as-of=DATE and their errors;
 # --help and --version.
 set -u
+# Standard output and standard error carry the Shift-JIS bytes compared below.
+export LC_ALL=C
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 XUB=$(realpath "$1")
 SRC=$(realpath "$2")
@@ -141,7 +143,7 @@ at_time '2031-06-01 12:00:00' "$XUB" --as-of=last samples < /dev/null > readme.t
 utf8 readme.txt | grep -E '^2026\.' | grep -q ' 0分( 00:00.)/ *0分' && fail "README command shows an empty month"
 
 # --help: the usage in the locale's codeset, status 0; --version; output that fails is status 1.
-LANG=C.UTF-8 "$XUB" -Z --help -Q < /dev/null > help.txt 2> help.err || fail "--help: status"
+LC_ALL=C.UTF-8 "$XUB" -Z --help -Q < /dev/null > help.txt 2> help.err || fail "--help: status"
 grep -qF "テレホーダイ損得計算" help.txt || fail "--help: no UTF-8 title: $(head -2 help.txt)"
 grep -qF -- "--as-of=DATE" help.txt || fail "--help: no --as-of"
 grep -qF -- "--utf8" help.txt || fail "--help: no --utf8"

@@ -45,12 +45,12 @@ cp phone.utf8 utf8/PHONE.TXT
 LC_ALL=C grep -q $'[\x80-\xff]' cp932/PHONE.TXT || fail "fixture without Japanese"
 
 # Point 4: a log converted to UTF-8 gives the report of its CP932 original, also from a pipe.
-at "$XUB" -P0 cp932 < /dev/null > cp932.out 2>/dev/null || fail "CP932 log: status"
+at "$XUB" --sjis -P0 cp932 < /dev/null > cp932.out 2>/dev/null || fail "CP932 log: status"
 [ "$(grep -c '^2026\.' cp932.out)" = 12 ] || fail "CP932 log: not twelve months of 2026"
 grep -q '^19' cp932.out && fail "CP932 log: months before 2026"
-at "$XUB" -P0 utf8 < /dev/null > utf8.out 2>/dev/null || fail "UTF-8 log: status"
+at "$XUB" --sjis -P0 utf8 < /dev/null > utf8.out 2>/dev/null || fail "UTF-8 log: status"
 cmp -s cp932.out utf8.out || fail "UTF-8 log: another report: $(diff <(utf8_of cp932.out) <(utf8_of utf8.out) | head)"
-at "$XUB" -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
+at "$XUB" --sjis -P0 /dev/stdin < utf8/PHONE.TXT > pipe.out 2>/dev/null || fail "UTF-8 log from a pipe: status"
 cmp -s <(report_part cp932.out) <(report_part pipe.out) || fail "UTF-8 log from a pipe: another report"
 
 # A character CP932 lacks becomes 〓 and its call counts, as the CP932 log's with that mark does.
@@ -58,8 +58,8 @@ cp utf8/PHONE.TXT utf8/all.txt
 cp cp932/PHONE.TXT cp932/all.txt
 phone_line 'ネット😀' 2026/07/04 23:00:00 02:00:00 8 >> utf8/PHONE.TXT
 phone_line 'ネット〓' 2026/07/04 23:00:00 02:00:00 | iconv -f UTF-8 -t CP932 >> cp932/PHONE.TXT
-at "$XUB" -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
-at "$XUB" -P0 -I cp932 < /dev/null > marked.out 2>/dev/null || fail "-I, CP932 with the mark: status"
+at "$XUB" --sjis -P0 -I utf8 < /dev/null > listed.out 2>/dev/null || fail "-I: status"
+at "$XUB" --sjis -P0 -I cp932 < /dev/null > marked.out 2>/dev/null || fail "-I, CP932 with the mark: status"
 cmp -s <(report_part marked.out) <(report_part listed.out) || fail "the line with 😀 is not counted as its CP932 form"
 cmp -s <(report_part cp932.out) <(report_part listed.out) && fail "the line with 😀 is not counted"
 utf8_of listed.out | grep -qxF " utf8/PHONE.TXT                文字コード : UTF-8 (〓にした行 1, シフトJISのまま読んだ行 0)" ||
@@ -81,13 +81,13 @@ cat more.utf8 >> utf8/PHONE.TXT
 iconv -f UTF-8 -t CP932 more.utf8 >> cp932/PHONE.TXT
 phone_line 'アスキーネット' 2026/09/06 23:00:00 01:00:00 | iconv -f UTF-8 -t CP932 | tee -a cp932/PHONE.TXT >> utf8/PHONE.TXT
 [ "$(stat -c %s utf8/PHONE.TXT)" -gt 70000 ] || fail "the mixed log is within the sample"
-at "$XUB" -P0 -I cp932 < /dev/null > mixed_cp932.out 2>/dev/null || fail "CP932 log with more lines: status"
-at "$XUB" -P0 -I utf8 < /dev/null > mixed_utf8.out 2>/dev/null || fail "mixed log: status"
+at "$XUB" --sjis -P0 -I cp932 < /dev/null > mixed_cp932.out 2>/dev/null || fail "CP932 log with more lines: status"
+at "$XUB" --sjis -P0 -I utf8 < /dev/null > mixed_utf8.out 2>/dev/null || fail "mixed log: status"
 cmp -s <(report_part mixed_cp932.out) <(report_part mixed_utf8.out) ||
   fail "mixed log: another report: $(diff <(report_part mixed_cp932.out | utf8_of) <(report_part mixed_utf8.out | utf8_of) | head -5)"
 utf8_of mixed_utf8.out | grep -qxF " utf8/PHONE.TXT                文字コード : UTF-8 (〓にした行 0, シフトJISのまま読んだ行 4)" ||
   fail "-I: the encoding line of the mixed log: $(utf8_of mixed_utf8.out | grep 文字コード)"
-at "$XUB" -P0 utf8 < /dev/null > mixed.out 2>/dev/null || fail "mixed log without -I: status"
+at "$XUB" --sjis -P0 utf8 < /dev/null > mixed.out 2>/dev/null || fail "mixed log without -I: status"
 cmp -s <(report_part mixed_cp932.out) <(report_part mixed.out) || fail "mixed log without -I: another report"
 cp utf8/all.txt utf8/PHONE.TXT
 cp cp932/all.txt cp932/PHONE.TXT
@@ -97,7 +97,7 @@ cp cp932/all.txt cp932/PHONE.TXT
 mkdir kana
 kana=$(printf '\xce\xbd\xd0\xbd')
 for i in 1 2 3; do phone_line "$kana" 2025/12/0$i 23:00:00 01:00:00 4; done > kana/PHONE.TXT
-LC_ALL=C at "$XUB" -P0 -I -T0,1,"$kana" kana < /dev/null > kana.out 2>/dev/null || fail "half-width katakana log: status"
+LC_ALL=C at "$XUB" --sjis -P0 -I -T0,1,"$kana" kana < /dev/null > kana.out 2>/dev/null || fail "half-width katakana log: status"
 utf8_of kana.out | grep -qxF " kana/PHONE.TXT                文字コード : シフトJIS" || fail "half-width katakana log read as UTF-8"
 utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
   fail "half-width katakana log: the calls of 2025-12: $(utf8_of kana.out | grep '^2025\.12')"
@@ -105,7 +105,7 @@ utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
 # Point 3: texts typed in a UTF-8 locale. A -T text matches the CP932 log's host names.
 LC_ALL=C at "$XUB" -P0 -T0,1,"$(cp932_of 草の根ネット)" cp932/PHONE.TXT < /dev/null > t_bytes.out 2>/dev/null ||
   fail "-T with CP932 bytes: status"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_utf8.out 2>/dev/null ||
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -T0,1,草の根ネット cp932/PHONE.TXT < /dev/null > t_utf8.out 2>/dev/null ||
   fail "-T typed in UTF-8: status"
 cmp -s <(report_part t_bytes.out) <(report_part t_utf8.out) || fail "-T typed in UTF-8 does not match"
 cmp -s <(report_part t_utf8.out) <(report_part cp932.out) && fail "-T matched every line"
@@ -119,18 +119,18 @@ cmp -s <(report_part t_c.out) <(report_part t_utf8.out) && fail "-T converted ou
 homes=$(printf '\xce\xb0\xd1\xbd')
 mkdir homes
 { cat cp932/PHONE.TXT; phone_line "$homes" 2026/10/01 23:00:00 01:00:00 4; } > homes/PHONE.TXT
-LC_ALL=C at "$XUB" -P0 -T0,1,"$homes" homes < /dev/null > t_c_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in the C locale: status"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,"$homes" homes < /dev/null > t_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in a UTF-8 locale: status"
+LC_ALL=C at "$XUB" --sjis -P0 -T0,1,"$homes" homes < /dev/null > t_c_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in the C locale: status"
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -T0,1,"$homes" homes < /dev/null > t_kana.out 2>/dev/null || fail "-T with ﾎｰﾑｽ in a UTF-8 locale: status"
 cmp -s t_c_kana.out t_kana.out || fail "-T with ﾎｰﾑｽ: another report in a UTF-8 locale"
 grep -q '^2026\.10 ' t_kana.out || fail "-T with ﾎｰﾑｽ matched no line"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -T0,1,café cp932 < /dev/null > t_bad.out 2>/dev/null || fail "-T with é: status"
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -T0,1,café cp932 < /dev/null > t_bad.out 2>/dev/null || fail "-T with é: status"
 
 # A UTF-8 path: opened by its bytes, shown in CP932 on the missing-file screen and in -I.
 mkdir 通信ログ && cp cp932/PHONE.TXT 通信ログ/
-LC_ALL=C.UTF-8 at "$XUB" -P0 通信ログ/ない.TEL < /dev/null > missing.out 2>/dev/null
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 通信ログ/ない.TEL < /dev/null > missing.out 2>/dev/null
 [ $? = 1 ] || fail "missing UTF-8 path: status"
 utf8_of missing.out | grep -qF "ファイルがないよ = 通信ログ/ない.TEL " || fail "missing UTF-8 path: $(utf8_of missing.out | grep ファイル)"
-LC_ALL=C.UTF-8 at "$XUB" -P0 -I 通信ログ < /dev/null > path.out 2>/dev/null || fail "-I with a UTF-8 directory: status"
+LC_ALL=C.UTF-8 at "$XUB" --sjis -P0 -I 通信ログ < /dev/null > path.out 2>/dev/null || fail "-I with a UTF-8 directory: status"
 cmp -s <(report_part path.out) <(report_part cp932.out) || fail "-I with a UTF-8 directory: another report"
 grep -qF "$(sjis_pattern '通信ログ/PHONE.TXT   1: #  ホスト名')" path.out || fail "-I: the path of an excluded line"
 grep -qF "$(sjis_pattern ' 通信ログ/PHONE.TXT')" path.out || fail "-I: the path in the settings listing"
@@ -145,7 +145,7 @@ fi
 yen() { sed 's/\\/¥/g'; }  # iconv decodes 5C as the backslash, the terminal conversion as the yen sign
 cp cp932/PHONE.TXT .
 rm -f XUB.DAT
-at "$XUB" -P0 < /dev/null > sjis.out 2> sjis.err || fail "Shift-JIS run: status"
+at "$XUB" --sjis -P0 < /dev/null > sjis.out 2> sjis.err || fail "Shift-JIS run: status"
 mv XUB.DAT sjis.dat
 at "$XUB" --utf8 -P0 < /dev/null > u.out 2> u.err || fail "--utf8: status"
 cmp -s u.out <(utf8_of sjis.out | yen) || fail "--utf8 standard output: $(diff u.out <(utf8_of sjis.out | yen) | head -5)"

@@ -1,5 +1,7 @@
 # Whole runs on the sample logs: the text report, its channels, XUB.DAT, XUB.OUT and the fatal exits.
 set -u
+# Standard output and standard error carry the Shift-JIS bytes compared below.
+export LC_ALL=C
 # faketime preloads a library, which the sanitizer build would otherwise refuse.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 XUB=$(realpath "$1")
@@ -26,7 +28,7 @@ LC_ALL=C awk '/^2026\./ && length($0) != 79 { bad = 1 } END { exit bad }' out.tx
 grep -q "^月 平均" out.utf8 || fail "average row"
 grep -q "今月  のペースだと" out.utf8 || fail "first forecast"
 grep -q "月からのペースだと" out.utf8 || fail "second forecast"
-utf8 err.txt | grep -qF "計算中です" || fail "progress text on standard error"
+utf8 err.txt | grep -qF "計算中です" && fail "progress text in a file"
 [ -e XUB.OUT ] && fail "XUB.OUT created by a text-only run"
 
 # XUB.DAT: version, figure frame and the current month's units, DOS line ends.

@@ -51,10 +51,10 @@ wait_exit 0
 [ "$(grep -c . "$WORK/XUB.DAT")" = 2 ] || fail "XUB.DAT not written"
 
 # The option-error screen sent to a file, with the keyboard a terminal: no wait, status 1.
-start_xub 80 25 -Z '>' out.txt
+start_xub 80 25 --sjis -Z '>' out.txt
 wait_exit 1
 iconv -f CP932 -t UTF-8 "$WORK/out.txt" | head -1 | grep -qF "オプションエラー = -Z" || fail "error screen not in the file"
-start_xub 80 25 -P0 nofile.tel '>' '>(cat' '>' 'out.txt)'
+start_xub 80 25 --sjis -P0 nofile.tel '>' '>(cat' '>' 'out.txt)'
 wait_exit 1
 for ((i = 0; i < 20; i++)); do [ -s "$WORK/out.txt" ] && break; sleep 0.1; done
 iconv -f CP932 -t UTF-8 "$WORK/out.txt" | grep -qF "ファイルがないよ = nofile.tel" || fail "missing-file screen not in the pipe"

@@ -1,6 +1,8 @@
 # Without a terminal: the default viewer gives way to the text report on standard output;
 # an asked-for viewer mode ends with an error line and status 1.
 set -u
+# Standard output and standard error carry the Shift-JIS bytes compared below.
+export LC_ALL=C
 XUB=$(realpath "$1")
 SRC=$2
 WORK=$(mktemp -d)
