@@ -133,10 +133,13 @@ struct ReadSummary {
 
 ReadSummary read_summary;
 
-// A line on standard error, the terminal given back first when the viewer holds it.
+// A line on standard error, the terminal given back first when the viewer holds it (a --png
+// screen holds none, and goes on to be drawn).
 void error_line(const std::string& text) {
-    if (run.viewer_started) leave_viewer();
-    if (console_is_started()) console_stop();
+    if (pixel_request.png_path.empty()) {
+        if (run.viewer_started) leave_viewer();
+        if (console_is_started()) console_stop();
+    }
     stream_printf(std_err(), "xub: %s\n", text.c_str());
     stream_flush(std_err());
 }

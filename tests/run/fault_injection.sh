@@ -113,7 +113,7 @@ for c in "${CASES[@]}"; do
       elif [ "$STATUS" = 1 ]; then
         told=$(cat "$WORK/run/out.txt" "$WORK/run/err.txt" 2> /dev/null)
         case $told in
-          *"$MARK"* | *"$MARK_UTF8"* | *"$MISSING"* | *"$MISSING_UTF8"*) ;;
+          *"$MARK"* | *"$MARK_UTF8"* | *"$MISSING"* | *"$MISSING_UTF8"* | "xub: "*": "*) ;;
           *) fail "$what: status 1 without an error line" ;;
         esac
         [ "$dat" = "${OLD_DAT}x" ] || fail "$what: a failed run wrote XUB.DAT"

@@ -39,7 +39,12 @@ for c in "${cases[@]}"; do
   status=$?
   [ $status = "$want" ] || fail "$args: status $status, expected $want ($(cat "$WORK/fake.err"))"
   [ ! -s "$WORK/out.txt" ] || fail "$args: wrote $(wc -c < "$WORK/out.txt") bytes to standard output"
-  [ ! -s "$WORK/fake.err" ] || fail "$args: standard error '$(head -2 "$WORK/fake.err")'"
+  # Only a missing log's reason goes to standard error, in the form of the other file errors.
+  case $golden in
+    missing_file) [ "$(cat "$WORK/fake.err")" = "xub: NOSUCH.TEL: No such file or directory" ] ||
+      fail "$args: standard error '$(head -2 "$WORK/fake.err")'" ;;
+    *) [ ! -s "$WORK/fake.err" ] || fail "$args: standard error '$(head -2 "$WORK/fake.err")'" ;;
+  esac
   [ -s "$WORK/x.png" ] || fail "$args: no picture"
   if [ "${XUB_GOLDEN_UPDATE:-}" = 1 ]; then
     cp "$WORK/x.png" "$SRC/tests/golden/$golden.png"
