@@ -17,6 +17,7 @@
 #include "console/pixel_presenter.h"
 #include "console/pixel_window.h"
 #include "console/terminal.h"
+#include "core/clock.h"
 #include "core/display_text.h"
 #include "core/fatal.h"
 #include "core/text_stream.h"
@@ -55,12 +56,6 @@ long ms_since(const timespec& t) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return (now.tv_sec - t.tv_sec) * 1000 + (now.tv_nsec - t.tv_nsec) / 1000000;
-}
-
-void sleep_ms(int ms) {
-    timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
 }
 
 bool script_waits() { return !scripted.empty() && scripted.front().wait_ms > 0; }

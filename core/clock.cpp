@@ -1,5 +1,6 @@
 #include "core/clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace {
@@ -34,4 +35,17 @@ int16_t read_clock(Timestamp& record) {
     if (elapsed < 0) elapsed = static_cast<int16_t>(elapsed + 60);
     record = now;
     return elapsed;
+}
+
+int64_t monotonic_ms() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+void sleep_ms(int64_t ms) {
+    if (ms <= 0) return;
+    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
 }

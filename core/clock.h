@@ -11,3 +11,8 @@
 int16_t read_clock(Timestamp& target);
 // Replaces the system clock (nullptr puts it back).
 void set_clock_source(void (*source)(Timestamp& target));
+
+// Milliseconds of the monotonic clock (any origin; it never goes back, whatever the time of day does).
+int64_t monotonic_ms();
+// Sleeps ms milliseconds, going on after a signal's interruption.
+void sleep_ms(int64_t ms);

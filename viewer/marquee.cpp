@@ -30,18 +30,6 @@ constexpr int32_t SHORTEST_STEP_MS = 1000 / 30;
 constexpr int16_t NAME_LETTERS = 6;
 const char* const name_letters[NAME_LETTERS] = {"ピ", "ロ", "ル", "ち", "ゃ", "ん"};
 
-int64_t monotonic_ms() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
-}
-
-void sleep_ms(int64_t ms) {
-    timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0) {
-    }
-}
-
 void consult_clock() {
     const int16_t elapsed = read_clock(run.clock_reading);
     if (elapsed != 0) tick(elapsed);
