@@ -309,8 +309,8 @@ int run_main_flow() {
         if (chart_wanted() || other_area_table() || !scan_log_file()) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
-                if (recognise_record()) {
-                    account_call();
+                if (const std::optional<CallRecord> record = recognise_record()) {
+                    account_call(*record);
                 } else {
                     if (line_unconvertible) ++read_summary.unconvertible;
                     write_title();

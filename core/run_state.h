@@ -162,14 +162,9 @@ struct RunState {
     int32_t line_number = 0;  // 32 bits: files may hold more than 32767 lines
     const char* current_log_path = "";
     int16_t next_format = 0;
-    int16_t call_slot = -1;
-    int32_t call_start = -1;
-    int32_t call_end = -1;
-    int32_t call_duration = -1;
-    // The rates of the call: the class's own, or those of the access point it matched.
+    // The rates of a call that no access point gives rates of its own: the class's.
     int16_t call_window_unit_secs = 0;
     int16_t call_day_unit_secs = 0;
-    int16_t call_access_point = -1;  // the access point the call matched; -1: none
     int16_t first_used_slot = 9999;
     int16_t row_month = -1;
     int16_t figure_frame = 0;

@@ -116,7 +116,7 @@ Outcome read_log(const Settings& s, int parts, int width, bool mapped = false, b
             log_reader_use_vector_width(width);
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
-                if (recognise_record()) account_call();
+                if (const auto record = recognise_record()) account_call(*record);
             }
         } else {
             log_reader_use_vector_width(64);
@@ -128,7 +128,7 @@ Outcome read_log(const Settings& s, int parts, int width, bool mapped = false, b
                 if (!log_file_converted()) fuzz_fail("the part scanner declined the log");
                 while (read_log_line()) {
                     if (run.line[0] == '\0') continue;
-                    if (recognise_record()) account_call();
+                    if (const auto record = recognise_record()) account_call(*record);
                 }
             }
         }

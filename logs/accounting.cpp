@@ -18,9 +18,8 @@ MonthTotals* other_area = nullptr;
 // The rates of the current call under the tariff row of the other area: what -T gives under
 // that row for the access point the call matched (its own pair, or its local pair for -T1),
 // the row's own pair without access points.
-void add_to_other_area(const CallFields& call) {
+void add_to_other_area(const CallFields& call, int16_t a) {
     const TariffClass& row = tariff_classes[is_adjacent_class() ? 0 : 1];
-    const int16_t a = run.call_access_point;
     const bool local = run.access_point_count > 0 && a >= 0 && a < run.access_point_count &&
                        run.access_points[a].local_rates == 1;
     if (local)
@@ -53,10 +52,10 @@ void set_other_area_table(MonthTotals* table) { other_area = table; }
 
 MonthTotals* other_area_table() { return other_area; }
 
-void account_call() {
-    const CallFields call{run.call_slot, run.call_start, run.call_end, run.call_duration};
-    if (!add_call(run.month_table, run.month_count, call, run.call_window_unit_secs, run.call_day_unit_secs)) return;
-    if (other_area) add_to_other_area(call);
+void account_call(const CallRecord& record) {
+    const CallFields& call = record.call;
+    if (!add_call(run.month_table, run.month_count, call, record.window_unit_secs, record.day_unit_secs)) return;
+    if (other_area) add_to_other_area(call, record.access_point);
     const int16_t slot = call.slot;
     if (slot < run.first_used_slot) run.first_used_slot = slot;
     if (call_hours) {

@@ -1,19 +1,20 @@
-// Discount-window accounting of one call into its billing month.
+// Night-window accounting of one call into its billing month.
 #pragma once
 
 #include <cstdint>
 
 #include "core/run_state.h"
+#include "logs/call_record.h"
 #include "logs/format_check.h"
 
 int32_t ceil_div(int32_t a, int32_t b);
 
 // Adds a call to table[call.slot] with n and y seconds per unit inside and outside the
-// window; false (nothing added) when the slot is outside 0 .. month_count - 1.
+// night window; false (nothing added) when the slot is outside 0 .. month_count - 1.
 bool add_call(MonthTotals* table, int16_t month_count, const CallFields& call, int32_t n, int32_t y);
-// Adds the current call record of the run to its month. With -_ and the viewer, a call of
+// Adds a call record to its month. With -_ and the viewer, a call of
 // another month than the last one's first hands the month just left to the month-done hook.
-void account_call();
+void account_call(const CallRecord& record);
 // --compare: a month table (month_count + 1 records) that account_call fills beside the
 // run's own with the rates of the classes of the other area (adjacent-area when the run's
 // class is a local-area one, and the other way round); nullptr: none.

@@ -1,6 +1,6 @@
-// One call split against the discount window and added to its month, for any way of dividing
+// One call split against the night window and added to its month, for any way of dividing
 // by the unit lengths: at run time (add_call) or with lengths fixed when compiling
-// (window_units.h), where the divisions become multiplications.
+// (night_window_units.h), where the divisions become multiplications.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,10 @@ constexpr int32_t DAY_SECS = 86400;
 
 inline int32_t at_least_zero(int32_t v) { return v < 0 ? 0 : v; }
 
-// The part of one call inside the discount window.
-struct WindowPart {
-    int32_t secs;   // W: seconds inside the window
-    int32_t units;  // U: units the window part would have cost at the ordinary rates
+// The part of one call inside the night window.
+struct NightPart {
+    int32_t secs;   // W: seconds inside the night window
+    int32_t units;  // U: units the night part would have cost at the ordinary rates
 };
 
 // Start, end and duration of a call, the missing one worked out from the other two.
@@ -42,19 +42,19 @@ inline void call_times(const CallFields& call, int32_t& s, int32_t& e, int32_t& 
     }
 }
 
-// The window seconds and saved units of a call from s to e (seconds from the record
-// date's midnight), with u.n() and u.y() seconds per unit inside and outside the window
+// The night-window seconds and saved units of a call from s to e (seconds from the record
+// date's midnight), with u.n() and u.y() seconds per unit inside and outside the night window
 // (u.ceil_n(a) = ceil(a, n), u.rem_y(a) = a mod y, and so on). The cases:
-//   A  The call spans the whole day time (s <= 08:00 and e >= 23:00): both window parts.
+//   A  The call spans the whole day time (s <= 08:00 and e >= 23:00): both night parts.
 //   B  It lies wholly in the day time: nothing.
-//   C  It touches one window [ws, we): the evening one when s > 08:00, else the morning one.
+//   C  It touches one night window [ws, we): the evening one when s > 08:00, else the morning one.
 //      C1 starts inside it: a ends inside, b ends after it. C2 starts before it: a, b alike.
 // A carry-over is the part of the following zone that the unit running at the boundary
 // covers: the new zone's unit length less the seconds it ran in the old zone (never below
-// 0). After the window the day part T costs ceil(T - carry-over, y) with the window
+// 0). After the night window the day part T costs ceil(T - carry-over, y) with the night window
 // charged and ceil(T, y) with it free; the difference counts toward the saved units.
 template <class Units>
-inline WindowPart window_part(int32_t s, int32_t e, const Units& u) {
+inline NightPart night_part(int32_t s, int32_t e, const Units& u) {
     if (s <= MORNING_END && e >= EVENING_START) {
         const int32_t w = add32(sub32(MORNING_END, s), sub32(e, EVENING_START));
         return {w, u.ceil_n(w)};
@@ -96,7 +96,7 @@ inline bool add_call_with(MonthTotals* table, int16_t month_count, const CallFie
     if (!table || slot < 0 || slot >= month_count) return false;
     int32_t s, e, d;
     call_times(call, s, e, d);
-    const WindowPart part = window_part(s, e, u);
+    const NightPart part = night_part(s, e, u);
     const int32_t full = u.ceil_n(d);
     MonthTotals& m = table[slot];
     m.window_secs = add32(m.window_secs, part.secs);

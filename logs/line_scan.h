@@ -147,7 +147,7 @@ template <class Blocks = Sse2Blocks>
             }
         }
         // The stop byte and the one after it must lie in the data: past it stand NULs, or
-        // in a mapped file the bytes of the next window.
+        // in a mapped file the bytes of the next read block.
         const size_t s = b + static_cast<size_t>(__builtin_ctzll(m));
         if (s - start >= static_cast<size_t>(LINE_CAPACITY) || s + 1 >= in.len) return false;
         const unsigned char c = in.buffer[s];

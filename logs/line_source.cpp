@@ -12,14 +12,14 @@
 
 namespace {
 
-// The length of a window of the map with `left` bytes of it still to come.
-size_t window_length(int64_t left) {
+// The length of a read block of the map with `left` bytes of it still to come.
+size_t block_length(int64_t left) {
     return left < static_cast<int64_t>(LINE_SOURCE_CHUNK) ? static_cast<size_t>(left) : LINE_SOURCE_CHUNK;
 }
 
-// The next window of the map: true when there is one; false, with the source moved on
+// The next read block of the map: true when there is one; false, with the source moved on
 // to pread, when the map is done.
-bool next_window(LineSource& in) {
+bool next_block(LineSource& in) {
     in.data += in.len;
     in.len = 0;
     if (log_map_faulted()) {
@@ -27,7 +27,7 @@ bool next_window(LineSource& in) {
         return true;
     }
     if (in.base < in.mapped_to) {
-        in.len = window_length(in.mapped_to - in.base);
+        in.len = block_length(in.mapped_to - in.base);
         if (static_cast<size_t>(in.data - in.released) >= in.release_bytes) {
             release_log_pages(in.released, in.data);
             in.released = in.data;
@@ -46,7 +46,7 @@ bool refill(LineSource& in) {
     if (in.ended || in.fd < 0) return false;
     in.base += static_cast<int64_t>(in.len);
     in.pos = 0;
-    if (in.mapped && next_window(in)) return in.len > 0;
+    if (in.mapped && next_block(in)) return in.len > 0;
     in.len = 0;
     ssize_t n;
     if (in.positional) {
@@ -239,7 +239,7 @@ void source_start_mapped(LineSource& s, int fd, const LogMap& map, int64_t from,
     s.released = s.data;
     s.release_bytes = release_bytes;
     s.pos = static_cast<size_t>(from - s.base);
-    s.len = window_length(to - s.base);
+    s.len = block_length(to - s.base);
 }
 
 size_t source_read_piece(LineSource& s) { return read_piece(s); }

@@ -1,6 +1,6 @@
 // The buffered DOS text scan behind read_log_line, over one open file: the file's own
 // position, or a byte range read with pread so that several sources can share a descriptor,
-// or a byte range of the file mapped into memory, looked at a window at a time.
+// or a byte range of the file mapped into memory, looked at a read block at a time.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +18,10 @@ struct LineSource {
     int64_t offset = 0;           // positional: file offset of the next read
     int64_t limit = INT64_MAX;    // positional: the range ends here
     int64_t base = 0;             // file offset of data[0]
-    const unsigned char* data = buffer;  // where pos and len count: `buffer`, or a window of the map
+    const unsigned char* data = buffer;  // where pos and len count: `buffer`, or a read block of the map
     size_t pos = 0;
     size_t len = 0;
-    // Mapped: the windows end at file offset `mapped_to` (after which the range, when it goes
+    // Mapped: the read blocks end at file offset `mapped_to` (after which the range, when it goes
     // on, is read with pread); the pages before `released` have been given back, and are
     // given back again once `release_bytes` more have been passed.
     bool mapped = false;
@@ -37,7 +37,7 @@ struct LineSource {
     char* line = nullptr;         // LINE_CAPACITY + 1 bytes: where pieces are put
     LineHint* hint = nullptr;     // where the piece is described as it stands in `data`
     // Room for whole-block loads past the data; the 64 bytes after the data read are NULs.
-    // (A window of the map is followed by the file's next bytes, or by zeros at its end.)
+    // (A read block of the map is followed by the file's next bytes, or by zeros at its end.)
     alignas(64) unsigned char buffer[LINE_SOURCE_CHUNK + 64];
 };
 

@@ -1,4 +1,4 @@
-// A regular log file mapped into memory for a whole-file scan, read a window at a time with
+// A regular log file mapped into memory for a whole-file scan, read a read block at a time with
 // the pages behind given back, so that the scan copies nothing and holds little. The mapping
 // is followed by zero bytes, so a block load past the data's end stays inside it. A file cut
 // shorter while it is mapped cannot end the program: the pages gone read as zeros and the

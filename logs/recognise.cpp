@@ -54,33 +54,26 @@ int32_t parse_time_field(const char* p) {
     return (h * 60 + m) * 60 + s;
 }
 
-bool recognise_record() {
+std::optional<CallRecord> recognise_record() {
     // Straight after read_log_line the fields are read from the reader's buffer.
     const char* text = run.line;
     size_t text_len = 0;
     if (!take_line_hint(text, text_len)) text_len = ::strnlen(run.line, sizeof run.line);
+    CallRecord record;
+    record.window_unit_secs = run.call_window_unit_secs;
+    record.day_unit_secs = run.call_day_unit_secs;
     if (run.access_point_count > 0) {
         const int16_t a = find_access_point(text, text_len);
-        if (a < 0) return false;
-        run.call_window_unit_secs = run.access_points[a].window_unit_secs;
-        run.call_day_unit_secs = run.access_points[a].day_unit_secs;
-        run.call_access_point = a;
+        if (a < 0) return std::nullopt;
+        record.window_unit_secs = run.access_points[a].window_unit_secs;
+        record.day_unit_secs = run.access_points[a].day_unit_secs;
+        record.access_point = a;
     }
     const int16_t count = run.format_count < MAX_FORMATS ? run.format_count : MAX_FORMATS;
-    if (count <= 0) return false;
+    if (count <= 0) return std::nullopt;
     if (run.next_format < 0 || run.next_format >= count) run.next_format = 0;
     checker_prepare(main_checker);
-    CallFields call;
-    if (find_accepting_entry(main_checker, run.next_format, count, text, text_len, call)) {
-        run.call_slot = call.slot;
-        run.call_start = call.start;
-        run.call_end = call.end;
-        run.call_duration = call.duration;
-        run.formats[run.next_format].used = 1;
-        return true;
-    }
-    run.call_start = -1;
-    run.call_end = -1;
-    run.call_duration = -1;
-    return false;
+    if (!find_accepting_entry(main_checker, run.next_format, count, text, text_len, record.call)) return std::nullopt;
+    run.formats[run.next_format].used = 1;
+    return record;
 }

@@ -21,13 +21,12 @@ constexpr int32_t hms(int h, int m, int s) { return (h * 60 + m) * 60 + s; }
 struct AccountingTest : ::testing::Test {
     void SetUp() override { reset_for_logs(); }
 
+    // The rates and the access point of the calls account() adds.
+    int16_t n = 240, y = 180, access_point = -1;
+
     MonthTotals account(int16_t slot, int32_t start, int32_t end, int32_t duration) {
-        run.call_slot = slot;
-        run.call_start = start;
-        run.call_end = end;
-        run.call_duration = duration;
         const MonthTotals before = run.month_table[slot];
-        account_call();
+        account_call({{slot, start, end, duration}, n, y, access_point});
         const MonthTotals& after = run.month_table[slot];
         return {sub32(after.window_secs, before.window_secs), sub32(after.call_secs, before.call_secs),
                 sub32(after.window_units, before.window_units), sub32(after.full_units, before.full_units)};
@@ -64,8 +63,8 @@ TEST_F(AccountingTest, WindowCases) {
         {"midnight into the day", 240, 180, hms(23, 0, 0), hms(8, 30, 0), absent, 32400, 134, 34200, 143},
     };
     for (const Case& c : cases) {
-        run.call_window_unit_secs = c.n;
-        run.call_day_unit_secs = c.y;
+        n = c.n;
+        y = c.y;
         const MonthTotals added = account(5, c.start, c.end, c.duration);
         EXPECT_EQ(added.window_secs, c.window_secs) << c.name;
         EXPECT_EQ(added.window_units, c.window_units) << c.name;
@@ -86,8 +85,7 @@ TEST_F(AccountingTest, MonthBookkeeping) {
     EXPECT_EQ(run.month_table[3].call_secs, 0);
 
     // A slot outside the table is never written.
-    run.call_slot = run.month_count;
-    account_call();
+    account_call({{run.month_count, hms(12, 0, 0), -1, 0}, 240, 180, -1});
     EXPECT_EQ(run.row_month, 2);
 }
 
@@ -153,11 +151,11 @@ TEST_F(AccountingTest, OtherAreaTableTakesTheOtherAreasRates) {
         run.access_point_count = c.access_point < 0 ? 0 : 2;
         run.access_points[0].local_rates = 0;
         run.access_points[1].local_rates = 1;
-        run.call_access_point = c.access_point;
+        access_point = c.access_point;
         // The rates recognition gives the call for the run's own class.
         const bool own_local = !adjacent || c.local_rates == 1;
-        run.call_window_unit_secs = own_local ? 240 : 120;
-        run.call_day_unit_secs = own_local ? 180 : 90;
+        n = own_local ? 240 : 120;
+        y = own_local ? 180 : 90;
         const MonthTotals added = account(5, hms(22, 50, 0), hms(23, 10, 0), -1);
         EXPECT_EQ(added.window_units, c.own_units) << c.name;
         EXPECT_EQ(other[5].window_units, c.other_units) << c.name;

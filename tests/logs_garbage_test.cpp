@@ -39,10 +39,12 @@ struct GarbageTest : ::testing::Test {
         run.line_number = 0;
         while (read_log_line()) {
             EXPECT_LE(std::strlen(run.line), static_cast<size_t>(LINE_CAPACITY));
-            if (run.line[0] == '\0' || !recognise_record()) continue;
-            EXPECT_GE(run.call_slot, 0);
-            EXPECT_LT(run.call_slot, run.month_count);
-            account_call();
+            if (run.line[0] == '\0') continue;
+            const std::optional<CallRecord> record = recognise_record();
+            if (!record) continue;
+            EXPECT_GE(record->call.slot, 0);
+            EXPECT_LT(record->call.slot, run.month_count);
+            account_call(*record);
             ++calls;
         }
         close_log_file();

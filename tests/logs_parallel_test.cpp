@@ -146,7 +146,7 @@ struct ParallelScanTest : ::testing::Test {
         if (!scanned) {
             while (read_log_line()) {
                 if (run.line[0] == '\0') continue;
-                if (recognise_record()) account_call();
+                if (const auto record = recognise_record()) account_call(*record);
             }
         }
         close_log_file();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -19,9 +20,13 @@ struct RecogniseTest : ::testing::Test {
         reset_for_logs();
         ASSERT_EQ(fill_all_formats(), 0);
     }
+    // The record of the line judged last.
+    std::optional<CallRecord> got;
+
     bool judge(const std::string& text) {
         set_text(run.line, sizeof run.line, text);
-        return recognise_record();
+        got = recognise_record();
+        return got.has_value();
     }
     void add_access_point(int16_t column, const char* text, int16_t n, int16_t y) {
         AccessPoint& ap = run.access_points[run.access_point_count++];
@@ -53,10 +58,10 @@ TEST_F(RecogniseTest, DirectlyDescribedFormat) {
     run.format_count = 0;
     run.formats[run.format_count++] = FormatEntry{2, 12, -1, 22, -1, 0};
     ASSERT_TRUE(judge("1995/02/19  12:36:33  00:02:06    10  : NIFTY-Serve\n"));
-    EXPECT_EQ(run.call_slot, (1995 - 1980) * 12 + 1);
-    EXPECT_EQ(run.call_start, 45393);
-    EXPECT_EQ(run.call_end, -1);
-    EXPECT_EQ(run.call_duration, 126);
+    EXPECT_EQ(got->call.slot, (1995 - 1980) * 12 + 1);
+    EXPECT_EQ(got->call.start, 45393);
+    EXPECT_EQ(got->call.end, -1);
+    EXPECT_EQ(got->call.duration, 126);
     EXPECT_EQ(run.formats[0].used, 1);
 }
 
@@ -64,26 +69,31 @@ TEST_F(RecogniseTest, DefaultListAndAccessPoints) {
     const std::string line = "1995/07/19 12:36:33 00:02:06   : 06-123-4567  Road-4\n";
     ASSERT_TRUE(judge(line));
     EXPECT_EQ(run.next_format, 0);
-    EXPECT_EQ(run.call_start, -1);
-    EXPECT_EQ(run.call_end, 45393);
-    EXPECT_EQ(run.call_duration, 126);
+    EXPECT_EQ(got->call.start, -1);
+    EXPECT_EQ(got->call.end, 45393);
+    EXPECT_EQ(got->call.duration, 126);
     EXPECT_EQ(run.formats[0].used, 1);
     EXPECT_EQ(run.formats[1].used, 0);
 
-    // The first matching access point sets the rates, and they stay until another matches.
+    // Without access points a call has the class's rates; with them, those of the first
+    // point that matches.
+    EXPECT_EQ(got->window_unit_secs, 240);
+    EXPECT_EQ(got->day_unit_secs, 180);
+    EXPECT_EQ(got->access_point, -1);
     add_access_point(33, "06-123-4567", 120, 90);
     add_access_point(46, "Road-4", 240, 180);
     ASSERT_TRUE(judge(line));
-    EXPECT_EQ(run.call_window_unit_secs, 120);
-    EXPECT_EQ(run.call_day_unit_secs, 90);
+    EXPECT_EQ(got->window_unit_secs, 120);
+    EXPECT_EQ(got->day_unit_secs, 90);
+    EXPECT_EQ(got->access_point, 0);
     run.access_points[0].column = 34;
     ASSERT_TRUE(judge(line));
-    EXPECT_EQ(run.call_window_unit_secs, 240);
+    EXPECT_EQ(got->window_unit_secs, 240);
+    EXPECT_EQ(got->access_point, 1);
     run.access_points[0].column = 33;
     run.access_points[1].column = 45;
     EXPECT_FALSE(judge("1995/07/19 12:36:33 00:02:06   : 06-123-4568  Road-4\n"));
-    EXPECT_EQ(run.call_window_unit_secs, 240);  // a rejected line changes nothing
-    EXPECT_EQ(run.next_format, 0);         // and no format was tried
+    EXPECT_EQ(run.next_format, 0);  // no format was tried
     // The class's own rates are never replaced by a point's.
     EXPECT_EQ(run.window_unit_secs, 240);
     EXPECT_EQ(run.day_unit_secs, 180);
@@ -97,10 +107,9 @@ TEST_F(RecogniseTest, AccessPointTextOnlyInsideTheLine) {
     const char cut[] = "95/07/19 TA\0IL 12:36:33 00:02:06\n";
     std::memcpy(run.line, cut, sizeof cut);
     EXPECT_FALSE(recognise_record());
-    EXPECT_EQ(run.call_window_unit_secs, 240);  // no access point was taken
     ASSERT_TRUE(judge("95/07/19 TAIL 12:36:33 00:02:06\n"));
-    EXPECT_EQ(run.call_window_unit_secs, 120);
-    EXPECT_EQ(run.call_duration, 126);
+    EXPECT_EQ(got->window_unit_secs, 120);
+    EXPECT_EQ(got->call.duration, 126);
 }
 
 TEST_F(RecogniseTest, RotationStartsAtTheLastAcceptingFormat) {
@@ -112,8 +121,8 @@ TEST_F(RecogniseTest, RotationStartsAtTheLastAcceptingFormat) {
     EXPECT_EQ(run.next_format, 4);
     ASSERT_TRUE(judge(wterm));
     EXPECT_EQ(run.next_format, 1);
-    EXPECT_EQ(run.call_start, 45393);
-    EXPECT_EQ(run.call_duration, 126);
+    EXPECT_EQ(got->call.start, 45393);
+    EXPECT_EQ(got->call.duration, 126);
 
     EXPECT_FALSE(judge("; heading\n"));
     EXPECT_EQ(run.next_format, 1);  // all nine failed: back where it started
@@ -127,13 +136,13 @@ TEST_F(RecogniseTest, FirstAcceptingFormatInRotationSuppliesTheFields) {
     run.next_format = 1;
     ASSERT_TRUE(judge(both));
     EXPECT_EQ(run.next_format, 1);
-    EXPECT_EQ(run.call_start, 7200);
-    EXPECT_EQ(run.call_duration, 10800);
+    EXPECT_EQ(got->call.start, 7200);
+    EXPECT_EQ(got->call.duration, 10800);
     EXPECT_EQ(run.formats[0].used, 0);
     run.next_format = 0;
     ASSERT_TRUE(judge(both));
-    EXPECT_EQ(run.call_start, 3600);
-    EXPECT_EQ(run.call_duration, 7200);
+    EXPECT_EQ(got->call.start, 3600);
+    EXPECT_EQ(got->call.duration, 7200);
 }
 
 TEST_F(RecogniseTest, RejectedLines) {
@@ -151,9 +160,9 @@ TEST_F(RecogniseTest, RejectedLines) {
     };
     for (const char* l : lines) EXPECT_FALSE(judge(l)) << l;
     ASSERT_TRUE(judge("1996/07/19 12:36:33 00:02:06\n"));
-    EXPECT_EQ(run.call_slot, 8);
+    EXPECT_EQ(got->call.slot, 8);
     ASSERT_TRUE(judge("1995/11/01 12:36:33 00:02:06\n"));
-    EXPECT_EQ(run.call_slot, 0);
+    EXPECT_EQ(got->call.slot, 0);
 }
 
 TEST_F(RecogniseTest, TimeFields) {
@@ -187,13 +196,13 @@ TEST_F(RecogniseTest, FieldsAgreeWithTheDigitParsers) {
             const int16_t slot = call_month_slot(field.c_str());
             ASSERT_EQ(accepted, slot >= 0) << field;
             if (accepted) {
-                ASSERT_EQ(run.call_slot, slot) << field;
+                ASSERT_EQ(got->call.slot, slot) << field;
             }
         } else {
             const int32_t secs = parse_time_field(field.c_str());
             ASSERT_EQ(accepted, secs >= 0) << field;
             if (accepted) {
-                ASSERT_EQ(run.call_start, secs) << field;
+                ASSERT_EQ(got->call.start, secs) << field;
             }
         }
     }

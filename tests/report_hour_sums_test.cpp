@@ -76,8 +76,10 @@ TEST_F(ChartHoursTest, CountedCallsOfALogByHour) {
     ASSERT_EQ(handle_chart((dir.path + "chart.png").c_str()), nullptr);
     ASSERT_TRUE(chart_wanted());
     ASSERT_EQ(open_log_file(0), LOG_OPENED);
-    while (read_log_line())
-        if (run.line[0] != '\0' && recognise_record()) account_call();
+    while (read_log_line()) {
+        if (run.line[0] == '\0') continue;
+        if (const auto record = recognise_record()) account_call(*record);
+    }
     close_log_file();
 
     const std::map<int, int64_t> expected = {{22, 10}, {23, 20 + 30 + 20}, {0, 45 + 30}, {12, 5}};
@@ -89,11 +91,7 @@ TEST_F(ChartHoursTest, CountedCallsOfALogByHour) {
 
     // Without --chart the accounting adds no hours.
     reset_chart_option();
-    run.call_slot = 190;
-    run.call_start = hm(1, 0);
-    run.call_end = hm(2, 0);
-    run.call_duration = -1;
-    account_call();
+    account_call({{190, hm(1, 0), hm(2, 0), -1}, 240, 180, -1});
     EXPECT_TRUE(minutes_by_hour(run_hour_sums()).empty());
 }
 

@@ -1,5 +1,5 @@
 // add_call for unit lengths known when compiling: the tariff table has two pairs, and with
-// the divisors constant the window split needs no division instruction. The scalar form is
+// the divisors constant the night-window split needs no division instruction. The scalar form is
 // add_call's own split (call_split.h) with fixed lengths; the eight-call form below works the
 // same sums out lane by lane.
 #pragma once
@@ -11,7 +11,7 @@
 #include "logs/call_split.h"
 #include "logs/format_check.h"
 
-namespace window_units {
+namespace night_window {
 
 template <int32_t B>
 inline int32_t ceil_div(int32_t a) {
@@ -24,7 +24,7 @@ inline int32_t remainder_of(int32_t a) {
     return a % B;
 }
 
-// Unit lengths fixed when compiling: N inside the window, Y outside.
+// Unit lengths fixed when compiling: N inside the night window, Y outside.
 template <int32_t N, int32_t Y>
 struct FixedUnits {
     static constexpr int32_t n() { return N; }
@@ -37,20 +37,20 @@ struct FixedUnits {
 
 using call_split::call_times;
 
-}  // namespace window_units
+}  // namespace night_window
 
 // add_call(table, month_count, call, N, Y).
 template <int32_t N, int32_t Y>
 inline bool add_call_units(MonthTotals* table, int16_t month_count, const CallFields& call) {
-    return call_split::add_call_with(table, month_count, call, window_units::FixedUnits<N, Y>{});
+    return call_split::add_call_with(table, month_count, call, night_window::FixedUnits<N, Y>{});
 }
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-namespace window_units {
+namespace night_window {
 
-// Eight calls at once, for a processor with AVX2 (the caller checks): call_split::window_part
+// Eight calls at once, for a processor with AVX2 (the caller checks): call_split::night_part
 // with FixedUnits<N, Y> and ceil_div<N>(d) lane by lane, all cases worked out and picked by
 // masks. The divisions are
 // done in single precision: every value stays below 2^21 in size (the fields are at most
@@ -91,7 +91,7 @@ template <int32_t B>
 }
 
 template <int32_t N, int32_t Y>
-[[gnu::target("avx2")]] inline void window_parts8(EightCalls& c) {
+[[gnu::target("avx2")]] inline void night_parts8(EightCalls& c) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i prev_start = _mm256_set1_epi32(call_split::PREVIOUS_WINDOW_START),
                   morning_end = _mm256_set1_epi32(call_split::MORNING_END),
@@ -130,11 +130,11 @@ template <int32_t N, int32_t Y>
     _mm256_store_si256(reinterpret_cast<__m256i*>(c.full), ceil_div8<N>(d));
 }
 
-}  // namespace window_units
+}  // namespace night_window
 #endif
 
 #if defined(__x86_64__)
-namespace window_units {
+namespace night_window {
 
 [[gnu::target("avx2")]] inline int32_t lane_total(const int32_t* v) {
     const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
@@ -177,5 +177,5 @@ namespace window_units {
     add_to_lanes(sums.full, c.full);
 }
 
-}  // namespace window_units
+}  // namespace night_window
 #endif

@@ -1,5 +1,5 @@
-// The window split with the tariff table's unit lengths fixed when compiling must give what
-// add_call gives with the same lengths passed in, for every kind of call: across the window
+// The night-window split with the tariff table's unit lengths fixed when compiling must give what
+// add_call gives with the same lengths passed in, for every kind of call: across the night window
 // boundaries, before the previous evening, past the next morning, with each field absent.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "core/run_state.h"
 #include "logs/accounting.h"
-#include "logs/window_units.h"
+#include "logs/night_window_units.h"
 
 namespace {
 
@@ -62,10 +62,10 @@ std::vector<CallFields> calls_to_try() {
 // Eight calls at a time with AVX2: each lane as add_call splits it.
 template <int32_t N, int32_t Y>
 void expect_same_eight_at_a_time(const std::vector<CallFields>& calls) {
-    window_units::EightCalls eight;
+    night_window::EightCalls eight;
     for (size_t i = 0; i + 8 <= calls.size(); i += 8) {
-        for (int k = 0; k < 8; ++k) window_units::call_times(calls[i + static_cast<size_t>(k)], eight.s[k], eight.e[k], eight.d[k]);
-        window_units::window_parts8<N, Y>(eight);
+        for (int k = 0; k < 8; ++k) night_window::call_times(calls[i + static_cast<size_t>(k)], eight.s[k], eight.e[k], eight.d[k]);
+        night_window::night_parts8<N, Y>(eight);
         for (int k = 0; k < 8; ++k) {
             CallFields c = calls[i + static_cast<size_t>(k)];
             c.slot = 0;
