@@ -96,7 +96,7 @@ void blit(const RgbImage& image, int x0, int y0, int x1, int y1) {
 void handle_event(const SDL_Event& ev) {
     switch (ev.type) {
     case SDL_QUIT:
-        win.keys.push_back(DecodedKey{0x1B, 0});  // the window's close button
+        win.keys.push_back(DecodedKey{KEYCODE_ESC, 0});  // the window's close button
         break;
     case SDL_KEYDOWN: {
         if (ev.key.keysym.sym == SDLK_F12) {  // the snapshot key, taken by the keyboard layer
@@ -277,7 +277,7 @@ DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
     if (code != 0) return make_key(code, shift);
     // The keys a terminal sends as control bytes, without a shift state (SHIFT+TAB apart).
     switch (sym) {
-    case SDLK_ESCAPE: return DecodedKey{0x1B, 0};
+    case SDLK_ESCAPE: return DecodedKey{KEYCODE_ESC, 0};
     case SDLK_RETURN: case SDLK_KP_ENTER: return DecodedKey{0x0D, 0};
     case SDLK_BACKSPACE: return DecodedKey{0x08, 0};
     case SDLK_TAB: return DecodedKey{0x09, static_cast<int16_t>(shift & SHIFT_BIT)};

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/pixel_window.h"
-#include "console/terminal.h"
+#include "console/terminal_signals.h"
 #include "core/text_stream.h"
 
 extern char** environ;
