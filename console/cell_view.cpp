@@ -74,6 +74,27 @@ uint8_t cell_dot_bits(const ConsoleModel& m, int row, int col, uint8_t& colour) 
     return dots;
 }
 
+namespace {
+
+// A blank cell: a space, or the planes' dots behind it when they show through.
+void blank_glyph(const ConsoleModel& m, int row, int col, bool dots_show, CellGlyph& g) {
+    g.ch = U' ';
+    g.sjis[0] = 0x20;
+    g.sjis[1] = 0;
+    if (!dots_show) return;
+    uint8_t dot_colour;
+    const uint8_t dots = cell_dot_bits(m, row, col, dot_colour);
+    if (dots) {
+        g.kind = cell_dots;
+        g.ch = 0x2800 + dots;
+        g.fg = dot_colour;
+        g.bg = 0;
+        g.sjis[0] = 0;
+    }
+}
+
+}  // namespace
+
 CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
     CellGlyph g;
     const int cell = row * SCREEN_COLS + col;
@@ -120,19 +141,6 @@ CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
         }
     }
     if (!blank) return g;
-    g.ch = U' ';
-    g.sjis[0] = 0x20;
-    g.sjis[1] = 0;
-    if (!reverse || !visible) {
-        uint8_t dot_colour;
-        const uint8_t dots = cell_dot_bits(m, row, col, dot_colour);
-        if (dots) {
-            g.kind = cell_dots;
-            g.ch = 0x2800 + dots;
-            g.fg = dot_colour;
-            g.bg = 0;
-            g.sjis[0] = 0;
-        }
-    }
+    blank_glyph(m, row, col, !reverse || !visible, g);
     return g;
 }

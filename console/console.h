@@ -108,3 +108,6 @@ void console_push_key(int16_t code, int16_t shift = 0);
 // terminal's; and forgetting every key not yet taken.
 void console_feed_input(const char* bytes, unsigned long n);
 void console_clear_keys();
+// Tests: the screen, the planes, the positions, colour and cursor as at the start (the
+// presenter chosen stays); call it with the console stopped.
+void console_reset_state();

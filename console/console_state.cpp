@@ -17,7 +17,13 @@ ConsoleState initial_state() {
 
 ConsoleState console_state = initial_state();
 
-void reset_console_state() { console_state = initial_state(); }
+void console_reset_state() {
+    const bool headless = console_state.headless;
+    const Presenter* presenter = console_state.presenter;
+    console_state = initial_state();
+    console_state.headless = headless;
+    console_state.presenter = presenter;
+}
 
 ConsoleModel& console_model() {
     console_state.changed = true;  // the caller may write to it

@@ -1,6 +1,6 @@
 // The console's own state: the model and the positions, colour and cursor that write to it,
-// and the presenter chosen to show it. One record, reset in one place (not for use outside
-// console/).
+// and the presenter chosen to show it. One record, reset in one place (console_reset_state);
+// not for use outside console/.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,6 @@ struct ConsoleState {
 
 extern ConsoleState console_state;
 
-// The record as at the start: a blank model, the terminal presenter.
-void reset_console_state();
 
 // The model as the presenter reads it (console_model() marks it changed).
 const ConsoleModel& displayed_model();

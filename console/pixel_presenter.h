@@ -1,11 +1,12 @@
-// The pixel presenter in use: the window presenter, screen snapshots (F12) and the batch
-// picture of a scripted run (--png). Declarations beside console.h's.
+// Pictures of the screen: snapshots (F12), the batch picture of a scripted run (--png), and the
+// window presenter (window_presenter.h). Declarations beside console.h's.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "console/window_presenter.h"
 
 // The environment variable that names another font directory (tests; a font kept elsewhere).
 constexpr const char* FONT_DIR_VARIABLE = "XUB_FONT_DIR";
@@ -32,11 +33,3 @@ bool png_batch_set();
 // message and status 1.
 void png_batch_ready();
 void png_batch_finish();
-
-// The window presenter: the console model drawn in an SDL2 window, keys from its events.
-// Loads the fonts, opens the window and makes the terminal presenter stand aside (the
-// terminal is not touched). False with a message.
-bool window_presenter_start(int scale, std::string& error);
-// Draws the model (shown_model) into the window when it changed.
-void window_presenter_show();
-void window_presenter_stop();
