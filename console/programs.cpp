@@ -51,10 +51,10 @@ bool wait_for_child(pid_t pid, int report_fd) {
     while ((n = read(report_fd, &error, sizeof error)) < 0 && errno == EINTR) {
     }
     int status = 0;
-    if (window_is_open()) {
+    if (sdl_window_is_open()) {
         // The window stays served (drawn again when uncovered) while the program runs.
         pid_t r;
-        while ((r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) window_serve_events(50);
+        while ((r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) sdl_window_serve_events(50);
     } else {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

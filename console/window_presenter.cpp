@@ -16,7 +16,7 @@ void nothing() {}
 // A key from the window's events; F12 writes a snapshot and is no key.
 bool poll_key(int timeout_ms, DecodedKey& key) {
     DecodedKey k;
-    if (!window_wait_key(timeout_ms, k)) return false;
+    if (!sdl_window_wait_key(timeout_ms, k)) return false;
     if (k.code == KEYCODE_F12) {
         take_snapshot();
         window_presenter_show();
@@ -34,12 +34,12 @@ bool can_wait() { return true; }
 const Presenter window_presenter{window_presenter_show, nothing, nothing, poll_key, can_wait, KeyWait::poll};
 
 bool window_presenter_start(int scale, std::string& error) {
-    if (!window_supported()) {
-        window_open(scale, error);
+    if (!sdl_window_supported()) {
+        sdl_window_open(scale, error);
         return false;
     }
     if (!pixel_fonts_ready(error)) return false;
-    if (!window_open(scale, error)) return false;
+    if (!sdl_window_open(scale, error)) return false;
     console_set_headless(true);
     window_on = true;
     use_presenter(&window_presenter);
@@ -55,12 +55,12 @@ void window_presenter_show() {
     console_state.changed = false;
     static RgbImage image;
     render_console(m, image);
-    window_show(image);
+    sdl_window_show(image);
 }
 
 void window_presenter_stop() {
     if (!window_on) return;
     window_on = false;
     use_presenter(nullptr);
-    window_close();
+    sdl_window_close();
 }
