@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "console/key_script.h"
 #include "console/key_wait.h"
-#include "console/console_state.h"
 #include "console/pixel_presenter.h"
 #include "console/presenter.h"
 #include "console/terminal.h"
@@ -41,7 +41,7 @@ int16_t last_shift = 0;
 std::deque<uint8_t> wait_bytes;      // bytes wait_key still owes
 
 constexpr int POLL_WAIT_MS = 20;     // a poll without a key waits this long (26 polls: about half a second)
-constexpr int WINDOW_WAIT_MS = 1000;  // wait_key's wait for a window key between redraws
+constexpr int PRESENTER_WAIT_MS = 1000;  // wait_key's wait for a presenter's key (the window's) between redraws
 constexpr int STDIN_WAIT_MS = 200;    // wait_key's wait for a typed byte between redraws
 // The clock's seconds are read with time(), which may lag the precise clock by a kernel tick:
 // a wait for the next whole second ends this much after it.
@@ -227,7 +227,7 @@ namespace {
 // that a snapshot's message goes.
 void wait_presenter_key(bool started) {
     Key k;
-    if (next_typed(k, WINDOW_WAIT_MS))
+    if (next_typed(k, PRESENTER_WAIT_MS))
         key_bytes(k, started, wait_bytes);
     else
         console_present();

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool window_on = false;
-
 void nothing() {}
 
 // A key from the window's events; F12 writes a snapshot and is no key.
@@ -41,14 +39,13 @@ bool window_presenter_start(int scale, std::string& error) {
     if (!pixel_fonts_ready(error)) return false;
     if (!sdl_window_open(scale, error)) return false;
     console_set_headless(true);
-    window_on = true;
     use_presenter(&window_presenter);
     console_state.changed = true;
     return true;
 }
 
 void window_presenter_show() {
-    if (!window_on) return;
+    if (console_state.presenter != &window_presenter) return;
     bool message_changed = false;
     const ConsoleModel& m = shown_model(message_changed);
     if (!console_state.changed && !message_changed) return;
@@ -56,11 +53,4 @@ void window_presenter_show() {
     static RgbImage image;
     render_console(m, image);
     sdl_window_show(image);
-}
-
-void window_presenter_stop() {
-    if (!window_on) return;
-    window_on = false;
-    use_presenter(nullptr);
-    sdl_window_close();
 }

@@ -13,4 +13,3 @@ extern const Presenter window_presenter;
 bool window_presenter_start(int scale, std::string& error);
 // Draws the model (shown_model, pixel_presenter.h) into the window when it changed.
 void window_presenter_show();
-void window_presenter_stop();
