@@ -37,6 +37,14 @@ void jis_word_to_sjis(uint16_t word, uint8_t& lead, uint8_t& trail) {
     trail = static_cast<uint8_t>(t);
 }
 
+uint16_t sjis_cell_word(unsigned lead, unsigned trail) {
+    const unsigned a = (lead * 2) & 0xFF;
+    unsigned t = (trail - 0x1F) & 0xFF;
+    if (t < 0x80) t = (t + 0xDE + (t < 0x61 ? 1 : 0)) & 0xFF;
+    const unsigned w = (((a * 256 + t) - 0x5F) & 0xFFFF) & 0x7F7F;
+    return static_cast<uint16_t>((w & 0xFF) << 8 | w >> 8);
+}
+
 uint8_t cell_dot_bits(const ConsoleModel& m, int row, int col, uint8_t& colour) {
     static const uint8_t dot_bit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
     int counts[16] = {};
@@ -65,6 +73,27 @@ uint8_t cell_dot_bits(const ConsoleModel& m, int row, int col, uint8_t& colour) 
     }
     return dots;
 }
+
+namespace {
+
+// A blank cell: a space, or the planes' dots behind it when they show through.
+void blank_glyph(const ConsoleModel& m, int row, int col, bool dots_show, CellGlyph& g) {
+    g.ch = U' ';
+    g.sjis[0] = 0x20;
+    g.sjis[1] = 0;
+    if (!dots_show) return;
+    uint8_t dot_colour;
+    const uint8_t dots = cell_dot_bits(m, row, col, dot_colour);
+    if (dots) {
+        g.kind = cell_dots;
+        g.ch = 0x2800 + dots;
+        g.fg = dot_colour;
+        g.bg = 0;
+        g.sjis[0] = 0;
+    }
+}
+
+}  // namespace
 
 CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
     CellGlyph g;
@@ -112,19 +141,6 @@ CellGlyph cell_glyph(const ConsoleModel& m, int row, int col) {
         }
     }
     if (!blank) return g;
-    g.ch = U' ';
-    g.sjis[0] = 0x20;
-    g.sjis[1] = 0;
-    if (!reverse || !visible) {
-        uint8_t dot_colour;
-        const uint8_t dots = cell_dot_bits(m, row, col, dot_colour);
-        if (dots) {
-            g.kind = cell_dots;
-            g.ch = 0x2800 + dots;
-            g.fg = dot_colour;
-            g.bg = 0;
-            g.sjis[0] = 0;
-        }
-    }
+    blank_glyph(m, row, col, !reverse || !visible, g);
     return g;
 }

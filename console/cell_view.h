@@ -24,5 +24,9 @@ CellGlyph cell_glyph(const ConsoleModel& m, int row, int col);
 // high byte).
 void jis_word_to_sjis(uint16_t word, uint8_t& lead, uint8_t& trail);
 
+// The cell word of a Shift-JIS character (its lead and trail bytes) as the text screen stores
+// it: JIS row - 0x20 in the low byte, column in the high byte.
+uint16_t sjis_cell_word(unsigned lead, unsigned trail);
+
 // Braille dots (bits as in U+2800) and the most frequent colour of the pixels behind a cell.
 uint8_t cell_dot_bits(const ConsoleModel& m, int row, int col, uint8_t& colour);

@@ -1,7 +1,7 @@
 // The console layer: an 80 x 25 text screen of character and attribute words, the
 // keyboard as uniform key codes, and four graphics planes of 640 x 400 pixels. The
-// screen and the planes are kept in memory; a presenter shows them on the terminal
-// (ncursesw) or nowhere (headless, for tests).
+// screen and the planes are kept in memory; a presenter (console/presenter.h) shows them on
+// the terminal (ncursesw), in a window (SDL2) or nowhere (headless: tests, the --png picture).
 #pragma once
 
 #include <cstdint>
@@ -43,9 +43,6 @@ void set_colour(int16_t colour);
 void put_char(int16_t code);
 // put_char for each byte of the text.
 void put_text(const char* text);
-// Deletes or inserts the top row (locate 1, 1, then "\033[M" or "\033[L").
-void delete_top_line();
-void insert_top_line();
 // The text cursor: 0 hidden, 1 a full block, 2 an underline; other values are ignored.
 void cursor_form(int16_t kind);
 // Takes the terminal's screen (keep_screen: neither cleared now nor when it is given back);
@@ -61,17 +58,12 @@ void screen_stop();
 int16_t read_key();
 // The shift state (SHIFT 1, CTRL 2, GRPH 4, CAPS 8) of the key read_key returned last.
 int16_t shift_state();
-// The next byte of console input without waiting (0 when none): each key as the bytes the
-// console delivers for it (a cursor or function key as 0xFF and its code byte, a double-byte
-// character as its two bytes). For callers that want bytes rather than read_key's codes.
-int16_t read_console_byte();
 // One byte of console input (0-255), waiting for a key as long as it takes: for the help
-// screens and prompts outside the viewer's poll. Flushes the standard streams and shows the
+// screens and prompts outside the viewer's poll. Each key comes as the bytes the console
+// delivers for it (while the console is started a cursor or function key as 0xFF and its code
+// byte; a double-byte character as its two bytes). Flushes the standard streams and shows the
 // screen first; reads a pipe or file on standard input byte by byte; ESC when input ends.
 int wait_key();
-// Set and restore the function keys' definitions; a terminal needs none, so both do nothing.
-void redefine_keys();
-void restore_keys();
 // Takes the keyboard and the screen (see screen_start) and registers console_stop as the exit
 // cleanup; true at once when already taken, false when there is no terminal.
 bool console_start(bool keep_screen);
@@ -116,3 +108,6 @@ void console_push_key(int16_t code, int16_t shift = 0);
 // terminal's; and forgetting every key not yet taken.
 void console_feed_input(const char* bytes, unsigned long n);
 void console_clear_keys();
+// Tests: the screen, the planes, the positions, colour and cursor as at the start (the
+// presenter chosen stays); call it with the console stopped.
+void console_reset_state();

@@ -1,9 +1,9 @@
 #include "console/console.h"
-#include "console/layer_state.h"
+#include "console/console_state.h"
 
 void graphics_start() {
     // The planes are always shown behind the text; there is no display to switch on.
-    layer.changed = true;
+    console_state.changed = true;
 }
 
 void plot(int16_t x, int16_t y, int16_t colour) {

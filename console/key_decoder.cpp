@@ -6,23 +6,10 @@
 #include "console/terminfo_keys.h"
 #include "core/code_point.h"
 
-int16_t modifier_shift(int m) {
-    if (m < 2) return 0;
-    int bits = m - 1;
-    return static_cast<int16_t>(((bits & 1) ? SHIFT_BIT : 0) | ((bits & 4) ? CTRL_BIT : 0) | ((bits & 2) ? GRPH_BIT : 0));
-}
-
-DecodedKey make_key(int16_t code, int16_t shift) {
-    if (shift & SHIFT_BIT) {
-        if (code >= KEYCODE_F1 && code <= KEYCODE_F1 + 9) code = static_cast<int16_t>(code - KEYCODE_F1 + KEYCODE_SHIFT_F1);
-        if (code == KEYCODE_HOME) code = KEYCODE_SHIFT_HOME;
-    }
-    return DecodedKey{code, shift};
-}
-
 namespace {
 
 constexpr size_t MAX_SEQUENCE = 32;
+constexpr unsigned char DEL_BYTE = 0x7F;
 
 // Final byte of a cursor-style sequence (CSI or SS3) to its key; 0 = none.
 int16_t letter_key(unsigned char f) {
@@ -56,7 +43,7 @@ int16_t tilde_key(int n, int16_t& implied_shift) {
     static const int shifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
     for (int i = 0; i < static_cast<int>(std::size(shifted)); ++i) {
         if (shifted[i] == n) {
-            implied_shift = 1;
+            implied_shift = SHIFT_BIT;
             return static_cast<int16_t>(KEYCODE_F1 + 2 + i);
         }
     }
@@ -117,7 +104,7 @@ size_t decode_csi(const unsigned char* b, size_t n, bool complete, DecodedKey& k
         return taken;
     }
     if (f == 'Z' && count == 0) {  // SHIFT+TAB
-        key = DecodedKey{0x09, 1};
+        key = DecodedKey{KEYCODE_TAB, SHIFT_BIT};
         return taken;
     }
     int16_t code = letter_key(f);
@@ -146,7 +133,7 @@ size_t decode_ss3(const unsigned char* b, size_t n, bool complete, DecodedKey& k
     }
     // The keypad in application mode.
     static const char keypad[] = "*+,-./0123456789";
-    if (f == 'M') key = DecodedKey{0x0D, 0};
+    if (f == 'M') key = DecodedKey{KEYCODE_RETURN, 0};
     else if (f == 'X') key = DecodedKey{'=', 0};
     else if (f >= 'j' && f <= 'y') key = DecodedKey{static_cast<int16_t>(keypad[f - 'j']), 0};
     return f >= 0x20 && f <= 0x7E ? taken : i;
@@ -193,10 +180,10 @@ size_t decode_terminal_key(const unsigned char* b, size_t n, bool complete, bool
     const unsigned char first = b[0];
     size_t taken;
     if (first < 0x20 && match_terminfo_key(b, n, complete, key, taken)) return taken;
-    if (first == 0x1B) {
+    if (first == KEYCODE_ESC) {
         if (n == 1) {
             if (!complete) return 0;
-            key.code = 0x1B;
+            key.code = KEYCODE_ESC;
             return 1;
         }
         const unsigned char c = b[1];
@@ -206,14 +193,14 @@ size_t decode_terminal_key(const unsigned char* b, size_t n, bool complete, bool
             key = DecodedKey{static_cast<int16_t>(KEYCODE_GRPH_A + ((c | 0x20) - 'a')), GRPH_BIT};
             return 2;
         }
-        if (c == 0x1B || c >= 0x80) {  // this ESC stands alone
-            key.code = 0x1B;
+        if (c == KEYCODE_ESC || c >= 0x80) {  // this ESC stands alone
+            key.code = KEYCODE_ESC;
             return 1;
         }
         return 2;  // Alt with another key: no key here
     }
-    if (first == 0x7F) {  // the Backspace key of most terminals
-        key.code = 0x08;
+    if (first == DEL_BYTE) {  // the Backspace key of most terminals
+        key.code = KEYCODE_BS;
         return 1;
     }
     if (first < 0x80) {

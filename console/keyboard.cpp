@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/key_codes.h"
 #include "console/key_decoder.h"
 #include "console/key_script.h"
 #include "console/key_wait.h"
-#include "console/layer_state.h"
 #include "console/pixel_presenter.h"
-#include "console/pixel_window.h"
+#include "console/presenter.h"
 #include "console/terminal.h"
+#include "console/terminal_input.h"
+#include "console/terminal_presenter.h"
 #include "core/clock.h"
 #include "core/display_text.h"
 #include "core/fatal.h"
@@ -29,18 +31,18 @@ struct Key {
     int16_t shift;
     int wait_ms = 0;       // a scripted wait (code 0): the time that passes before the next key
     int slept_ms = 0;      // of it, the time slept here
-    timespec begun{};      // when it began (tv_sec 0: not yet)
+    int64_t begun_ms = -1; // when it began (monotonic_ms; -1: not yet)
 };
 
 std::deque<Key> scripted;   // console_push_key
 std::deque<Key> typed;      // decoded terminal keys not yet taken
 std::string fed;            // console_feed_input (tests): bytes as a terminal sends them
 int16_t last_shift = 0;
-int16_t console_byte_pending = -1;   // the second byte of a key read by read_console_byte
 std::deque<uint8_t> wait_bytes;      // bytes wait_key still owes
 
 constexpr int POLL_WAIT_MS = 20;     // a poll without a key waits this long (26 polls: about half a second)
-constexpr int ESCAPE_WAIT_MS = 30;   // time for the rest of an escape sequence
+constexpr int PRESENTER_WAIT_MS = 1000;  // wait_key's wait for a presenter's key (the window's) between redraws
+constexpr int STDIN_WAIT_MS = 200;    // wait_key's wait for a typed byte between redraws
 // The clock's seconds are read with time(), which may lag the precise clock by a kernel tick:
 // a wait for the next whole second ends this much after it.
 constexpr int SECOND_MARGIN_MS = 15;
@@ -50,12 +52,6 @@ int ms_to_next_second() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
     return 1000 - static_cast<int>(ts.tv_nsec / 1000000) + SECOND_MARGIN_MS;
-}
-
-long ms_since(const timespec& t) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - t.tv_sec) * 1000 + (now.tv_nsec - t.tv_nsec) / 1000000;
 }
 
 bool script_waits() { return !scripted.empty() && scripted.front().wait_ms > 0; }
@@ -68,8 +64,9 @@ bool hold_for_script_wait(int timeout_ms) {
     bool slept = false;
     while (script_waits()) {
         Key& w = scripted.front();
-        if (w.begun.tv_sec == 0) clock_gettime(CLOCK_MONOTONIC, &w.begun);
-        const long left = std::min(static_cast<long>(w.wait_ms - w.slept_ms), w.wait_ms - ms_since(w.begun));
+        if (w.begun_ms < 0) w.begun_ms = monotonic_ms();
+        const long left = std::min(static_cast<long>(w.wait_ms - w.slept_ms),
+                                   static_cast<long>(w.wait_ms - (monotonic_ms() - w.begun_ms)));
         if (left <= 0) {
             scripted.pop_front();
             continue;
@@ -97,39 +94,8 @@ void snapshot_key() {
     console_present();
 }
 
-// Decodes one key from the source's bytes; false when no whole key is there. Waits for the
-// rest of a sequence that has begun when `may_wait` is set.
-bool decode_one(InputSource& src, bool may_wait, Key& out) {
-    while (src.used > 0) {
-        if (starts_with_f12(src.bytes, src.used)) {
-            std::memmove(src.bytes, src.bytes + F12_LENGTH, src.used - F12_LENGTH);
-            src.used -= F12_LENGTH;
-            snapshot_key();
-            continue;
-        }
-        DecodedKey k;
-        size_t taken = decode_terminal_key(src.bytes, src.used, src.at_end, terminal_is_utf8(), k);
-        if (taken == 0) {
-            if (may_wait && src.fd >= 0 && fill_input(src, ESCAPE_WAIT_MS)) continue;
-            taken = decode_terminal_key(src.bytes, src.used, true, terminal_is_utf8(), k);
-        }
-        std::memmove(src.bytes, src.bytes + taken, src.used - taken);
-        src.used -= taken;
-        if (k.code != 0) {
-            out = Key{k.code, k.shift};
-            return true;
-        }
-    }
-    return false;
-}
-
-// The next typed key, waiting up to timeout_ms for one.
-bool next_typed(Key& out, int timeout_ms) {
-    if (!typed.empty()) {
-        out = typed.front();
-        typed.pop_front();
-        return true;
-    }
+// A key of the bytes a terminal would send (tests' console_feed_input).
+bool next_fed(Key& out) {
     while (!fed.empty()) {
         DecodedKey k;
         const auto* b = reinterpret_cast<const unsigned char*>(fed.data());
@@ -145,26 +111,21 @@ bool next_typed(Key& out, int timeout_ms) {
             return true;
         }
     }
-    if (window_presenter_on()) {
-        DecodedKey k;
-        if (!window_wait_key(timeout_ms, k)) return false;
-        if (k.code == KEYCODE_F12) {
-            snapshot_key();
-            return false;
-        }
-        out = Key{k.code, k.shift};
+    return false;
+}
+
+// The next typed key, waiting up to timeout_ms for one.
+bool next_typed(Key& out, int timeout_ms) {
+    if (!typed.empty()) {
+        out = typed.front();
+        typed.pop_front();
         return true;
     }
-    if (layer.headless) return false;
-    InputSource* src = terminal_input();
-    if (!src) return false;
-    if (decode_one(*src, true, out)) return true;
-    if (!fill_input(*src, timeout_ms)) {
-        if (!src->at_end) return false;
-        out = Key{0x1B, 0};  // the terminal hung up: ESC ends the full-screen mode
-        return true;
-    }
-    return decode_one(*src, true, out);
+    if (next_fed(out)) return true;
+    DecodedKey k;
+    if (!current_presenter().poll_key(timeout_ms, k)) return false;
+    out = Key{k.code, k.shift};
+    return true;
 }
 
 bool next_key(Key& out, int timeout_ms, bool& from_script) {
@@ -215,12 +176,6 @@ namespace {
 
 int16_t read_key_waiting(int timeout_ms) {
     console_present();
-    if (console_byte_pending >= 0) {
-        int16_t b = console_byte_pending;
-        console_byte_pending = -1;
-        last_shift = 0;
-        return b;
-    }
     // A scripted run for a picture: once its keys are used up the picture is taken and ESC
     // ends whatever waits for keys.
     if (png_batch_set() && scripted.empty()) {
@@ -257,9 +212,8 @@ int16_t read_key() { return read_key_waiting(POLL_WAIT_MS); }
 int16_t read_key_no_wait() { return read_key_waiting(0); }
 
 int16_t read_key_until_second(bool& waited_out) {
-    const bool keys_there = !scripted.empty() || !typed.empty() || !fed.empty() || console_byte_pending >= 0;
-    const bool would_wait = script_waits() ||
-                            (!keys_there && (window_presenter_on() || (!layer.headless && terminal_input() != nullptr)));
+    const bool keys_there = !scripted.empty() || !typed.empty() || !fed.empty();
+    const bool would_wait = script_waits() || (!keys_there && current_presenter().can_wait());
     const int16_t key = read_key_waiting(would_wait ? ms_to_next_second() : 0);
     waited_out = would_wait && key == 0;
     return key;
@@ -267,114 +221,115 @@ int16_t read_key_until_second(bool& waited_out) {
 
 int16_t shift_state() { return last_shift; }
 
-int16_t read_console_byte() {
-    if (console_byte_pending >= 0) {
-        int16_t b = console_byte_pending;
-        console_byte_pending = -1;
+namespace {
+
+// wait_key's keys from the presenter's poll (the window); it draws again while it waits, so
+// that a snapshot's message goes.
+void wait_presenter_key(bool started) {
+    Key k;
+    if (next_typed(k, PRESENTER_WAIT_MS))
+        key_bytes(k, started, wait_bytes);
+    else
+        console_present();
+}
+
+// wait_key's keys typed on the standard input's terminal, decoded like the viewer's; false
+// when its input ended.
+bool wait_terminal_key(InputSource& in, bool started) {
+    raw_stdin_begin();
+    DecodedKey k;
+    bool got = false;
+    while (!got) {
+        if (read_terminal_key(in, true, k)) {
+            got = true;
+            break;
+        }
+        if (in.at_end) break;
+        if (!fill_input(in, STDIN_WAIT_MS)) console_present();  // a resize redraws while waiting
+    }
+    raw_stdin_end();
+    if (got) key_bytes(Key{k.code, k.shift}, started, wait_bytes);
+    return got;
+}
+
+// wait_key's byte from a pipe or file on standard input, as it is; ESC at its end.
+int read_stdin_byte(InputSource& in) {
+    if (in.used > 0) {
+        uint8_t b = in.bytes[0];
+        std::memmove(in.bytes, in.bytes + 1, --in.used);
         return b;
     }
-    Key k;
-    bool from_script;
-    while (next_key(k, 0, from_script)) {
-        std::deque<uint8_t> bytes;
-        key_bytes(k, true, bytes);
-        if (bytes.empty()) continue;
-        if (bytes.size() > 1) console_byte_pending = bytes[1];
-        return bytes[0];
+    unsigned char b;
+    for (;;) {
+        ssize_t r = ::read(in.fd, &b, 1);
+        if (r == 1) return b;
+        if (r < 0 && errno == EINTR) continue;
+        return KEYCODE_ESC;
     }
-    return 0;
 }
+
+// The bytes of the next scripted, typed or fed key into wait_bytes; false when none is there.
+bool queue_waiting_key(bool started) {
+    if (hold_for_script_wait(-1)) return true;
+    Key k;
+    if (!scripted.empty()) {
+        k = scripted.front();
+        scripted.pop_front();
+        key_bytes(k, started, wait_bytes);
+        return true;
+    }
+    if (!typed.empty() || !fed.empty()) {
+        if (next_typed(k, 0)) key_bytes(k, started, wait_bytes);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 int wait_key() {
     flush_standard_streams();
     console_present();
-    const bool started = layer.started;
-    Key k;
+    const bool started = console_state.started;
     while (wait_bytes.empty()) {
-        if (hold_for_script_wait(-1)) continue;
-        if (!scripted.empty()) {
-            k = scripted.front();
-            scripted.pop_front();
-            key_bytes(k, started, wait_bytes);
+        if (queue_waiting_key(started)) continue;
+        switch (current_presenter().wait_keys) {
+        case KeyWait::poll:
+            wait_presenter_key(started);
             continue;
-        }
-        if (!typed.empty() || !fed.empty()) {
-            if (next_typed(k, 0)) key_bytes(k, started, wait_bytes);
-            continue;
-        }
-        if (window_presenter_on()) {
-            // The window's keys; the presenter draws again while it waits (a snapshot's message goes).
-            if (next_typed(k, 1000))
-                key_bytes(k, started, wait_bytes);
-            else
-                console_present();
-            continue;
-        }
-        if (layer.headless) {  // no script left: the end of input
+        case KeyWait::none:  // no script left: the end of input
             png_batch_ready();
-            return 0x1B;
+            return KEYCODE_ESC;
+        case KeyWait::standard_input:
+            break;
         }
         InputSource& in = standard_input();
-        if (isatty(in.fd) == 1) {
-            // Keys typed on the terminal, decoded like the viewer's.
-            raw_stdin_begin();
-            bool got = false;
-            while (!got) {
-                if (decode_one(in, true, k)) {
-                    got = true;
-                    break;
-                }
-                if (in.at_end) break;
-                if (!fill_input(in, 200)) console_present();  // a resize redraws while waiting
-            }
-            raw_stdin_end();
-            if (!got) return 0x1B;
-            key_bytes(k, started, wait_bytes);
-        } else {
-            // A pipe or file: the bytes as they are.
-            if (in.used > 0) {
-                uint8_t b = in.bytes[0];
-                std::memmove(in.bytes, in.bytes + 1, --in.used);
-                return b;
-            }
-            unsigned char b;
-            for (;;) {
-                ssize_t r = ::read(in.fd, &b, 1);
-                if (r == 1) return b;
-                if (r < 0 && errno == EINTR) continue;
-                return 0x1B;
-            }
-        }
+        if (isatty(in.fd) != 1) return read_stdin_byte(in);
+        if (!wait_terminal_key(in, started)) return KEYCODE_ESC;
     }
     uint8_t b = wait_bytes.front();
     wait_bytes.pop_front();
     return b;
 }
 
-// A terminal needs no function-key definitions saved or set.
-void redefine_keys() {}
-void restore_keys() {}
-
 bool console_start(bool keep_screen) {
-    if (layer.started) return true;
-    layer.started = true;
+    if (console_state.started) return true;
+    console_state.started = true;
     set_exit_cleanup(console_stop);
-    redefine_keys();
     if (!screen_start(keep_screen)) return false;
     console_present();
     return true;
 }
 
 void console_stop() {
-    if (!layer.started) return;
+    if (!console_state.started) return;
     png_batch_ready();  // a script that ended the viewer: the screen as it was left
-    layer.started = false;
+    console_state.started = false;
     set_exit_cleanup(nullptr);
-    restore_keys();
     screen_stop();
 }
 
-bool console_is_started() { return layer.started; }
+bool console_is_started() { return console_state.started; }
 
 void console_push_key(int16_t code, int16_t shift) { scripted.push_back(Key{code, shift}); }
 
@@ -393,6 +348,5 @@ void console_clear_keys() {
     typed.clear();
     fed.clear();
     wait_bytes.clear();
-    console_byte_pending = -1;
     last_shift = 0;
 }

@@ -3,18 +3,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "console/layer_state.h"
+#include "console/cell_view.h"
+#include "console/console_state.h"
 #include "console/pixel_font.h"
 #include "console/pixel_render.h"
-#include "console/pixel_window.h"
 #include "console/png_file.h"
+#include "core/clock.h"
 #include "core/fatal.h"
 #include "core/named_file.h"
 #include "core/run_state.h"
@@ -22,14 +21,13 @@
 
 namespace {
 
-constexpr int MESSAGE_SECONDS = 2;
+constexpr int64_t MESSAGE_MS = 2000;
 constexpr uint8_t MESSAGE_ATTR = 0xA5;  // reverse cyan: apart from the green bars
 
 struct SnapshotState {
     std::string message;    // Shift-JIS; empty when none stands
-    timespec until{};       // when the message goes
+    int64_t until_ms = 0;   // when the message goes (monotonic_ms)
     bool message_changed = false;
-    std::string last_name;
     ConsoleModel shown;     // the model with the message over it
 };
 SnapshotState snap;
@@ -40,31 +38,9 @@ struct BatchState {
 };
 BatchState batch;
 
-bool window_on = false;
-
-timespec monotonic_now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts;
-}
-
-bool before(const timespec& a, const timespec& b) {
-    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
 // The message stands on the last row presented on a 24-row terminal: the status bar of the
 // wide layout, and a row the narrow layout leaves empty below its table.
 constexpr int MESSAGE_ROW = 23;
-
-// The cell word of a Shift-JIS character as the text screen stores it (JIS row - 0x20 in the
-// low byte, column in the high byte); half-width characters are their byte.
-uint16_t sjis_cell_word(unsigned lead, unsigned trail) {
-    const unsigned a = (lead * 2) & 0xFF;
-    unsigned t = (trail - 0x1F) & 0xFF;
-    if (t < 0x80) t = (t + 0xDE + (t < 0x61 ? 1 : 0)) & 0xFF;
-    const unsigned w = (((a * 256 + t) - 0x5F) & 0xFFFF) & 0x7F7F;
-    return static_cast<uint16_t>((w & 0xFF) << 8 | w >> 8);
-}
 
 // Puts the message over the status line of `m`, padded with blanks and cut at a whole character.
 void lay_message(ConsoleModel& m, const std::string& text) {
@@ -97,10 +73,9 @@ void lay_message(ConsoleModel& m, const std::string& text) {
 
 void show_message(const std::string& text) {
     snap.message = text;
-    snap.until = monotonic_now();
-    snap.until.tv_sec += MESSAGE_SECONDS;
+    snap.until_ms = monotonic_ms() + MESSAGE_MS;
     snap.message_changed = true;
-    layer.changed = true;
+    console_state.changed = true;
 }
 
 constexpr int SNAPSHOT_NAMES = 99;
@@ -153,18 +128,13 @@ void take_snapshot() {
         return;
     }
     const std::string& name = names[chosen];
-    snap.last_name = name;
     char cwd[PATH_CAPACITY];
     const std::string where = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + name : name;
     show_message("画面を保存しました: " + where);
 }
 
-const std::string& last_snapshot_name() { return snap.last_name; }
-
-const std::string& snapshot_message() { return snap.message; }
-
 const ConsoleModel& shown_model(bool& message_changed) {
-    if (!snap.message.empty() && !before(monotonic_now(), snap.until)) {
+    if (!snap.message.empty() && monotonic_ms() >= snap.until_ms) {
         snap.message.clear();
         snap.message_changed = true;
     }
@@ -198,35 +168,3 @@ void png_batch_ready() {
 }
 
 void png_batch_finish() { png_batch_ready(); }
-
-bool window_presenter_start(int scale, std::string& error) {
-    if (!window_supported()) {
-        window_open(scale, error);
-        return false;
-    }
-    if (!pixel_fonts_ready(error)) return false;
-    if (!window_open(scale, error)) return false;
-    console_set_headless(true);
-    window_on = true;
-    layer.changed = true;
-    return true;
-}
-
-bool window_presenter_on() { return window_on; }
-
-void window_presenter_show() {
-    if (!window_on) return;
-    bool message_changed = false;
-    const ConsoleModel& m = shown_model(message_changed);
-    if (!layer.changed && !message_changed) return;
-    layer.changed = false;
-    static RgbImage image;
-    render_console(m, image);
-    window_show(image);
-}
-
-void window_presenter_stop() {
-    if (!window_on) return;
-    window_on = false;
-    window_close();
-}

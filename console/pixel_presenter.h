@@ -1,14 +1,12 @@
-// The pixel presenter in use: the window presenter, screen snapshots (F12) and the batch
-// picture of a scripted run (--png). Declarations beside console.h's.
+// Pictures of the screen: snapshots (F12), the batch picture of a scripted run (--png), and the
+// window presenter (window_presenter.h). Declarations beside console.h's.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
-
-// F12: the key that writes a snapshot. The keyboard layer takes it; the viewer never sees it.
-constexpr int16_t KEYCODE_F12 = 0x186;
+#include "console/window_presenter.h"
 
 // The environment variable that names another font directory (tests; a font kept elsewhere).
 constexpr const char* FONT_DIR_VARIABLE = "XUB_FONT_DIR";
@@ -21,15 +19,11 @@ bool pixel_fonts_ready(std::string& error);
 // name when that file is there already) and shows on the status line for about two seconds
 // where it went, or why it was not written. The model itself is not changed.
 void take_snapshot();
-// The name the last snapshot was written under (empty: none yet).
-const std::string& last_snapshot_name();
 
 // The model as a presenter shows it: the console model, with the snapshot message over its
 // status line while the message stands. `message_changed` tells that the message came or
 // went since the last call (the whole line must be drawn again).
 const ConsoleModel& shown_model(bool& message_changed);
-// The message currently over the status line (empty when none), in Shift-JIS.
-const std::string& snapshot_message();
 
 // The batch picture: after set_png_batch, the screen is written to `path` when the script of
 // keys has run out (png_batch_ready), or at the latest when the run ends (png_batch_finish).
@@ -39,12 +33,3 @@ bool png_batch_set();
 // message and status 1.
 void png_batch_ready();
 void png_batch_finish();
-
-// The window presenter: the console model drawn in an SDL2 window, keys from its events.
-// Loads the fonts, opens the window and makes the terminal presenter stand aside (the
-// terminal is not touched). False with a message.
-bool window_presenter_start(int scale, std::string& error);
-bool window_presenter_on();
-// Draws the model (shown_model) into the window when it changed.
-void window_presenter_show();
-void window_presenter_stop();

@@ -1,7 +1,6 @@
 #include "console/pixel_window.h"
 
 #include "console/key_codes.h"
-#include "console/pixel_presenter.h"
 
 #if XUB_HAVE_SDL2
 
@@ -96,7 +95,7 @@ void blit(const RgbImage& image, int x0, int y0, int x1, int y1) {
 void handle_event(const SDL_Event& ev) {
     switch (ev.type) {
     case SDL_QUIT:
-        win.keys.push_back(DecodedKey{0x1B, 0});  // the window's close button
+        win.keys.push_back(DecodedKey{KEYCODE_ESC, 0});  // the window's close button
         break;
     case SDL_KEYDOWN: {
         if (ev.key.keysym.sym == SDLK_F12) {  // the snapshot key, taken by the keyboard layer
@@ -104,7 +103,7 @@ void handle_event(const SDL_Event& ev) {
             win.keys.push_back(DecodedKey{KEYCODE_F12, 0});
             break;
         }
-        const DecodedKey k = window_translate_key(ev.key.keysym.sym, ev.key.keysym.mod);
+        const DecodedKey k = sdl_window_translate_key(ev.key.keysym.sym, ev.key.keysym.mod);
         win.drop_text = k.code != 0;
         if (k.code != 0) win.keys.push_back(k);
         break;
@@ -115,7 +114,7 @@ void handle_event(const SDL_Event& ev) {
             break;
         }
         DecodedKey keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
-        const int n = window_translate_text(ev.text.text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+        const int n = sdl_window_translate_text(ev.text.text, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
         for (int i = 0; i < n; ++i) win.keys.push_back(keys[i]);
         break;
     }
@@ -133,9 +132,9 @@ void handle_event(const SDL_Event& ev) {
 
 }  // namespace
 
-bool window_supported() { return true; }
+bool sdl_window_supported() { return true; }
 
-bool window_open(int scale, std::string& error) {
+bool sdl_window_open(int scale, std::string& error) {
     if (win.window) return true;
     if (!load_sdl(error)) return false;
     // The program keeps its own signal handlers (the terminal is given back on SIGTERM).
@@ -168,7 +167,7 @@ bool window_open(int scale, std::string& error) {
     if (!surface || surface->w != PIXEL_WIDTH * scale || surface->h != PIXEL_HEIGHT * scale ||
         surface->format->BytesPerPixel < 2) {
         error = std::string("ウィンドウを開けません (") + sdl.GetError() + ")";
-        window_close();
+        sdl_window_close();
         return false;
     }
     win.scale = scale;
@@ -178,13 +177,13 @@ bool window_open(int scale, std::string& error) {
     return true;
 }
 
-bool window_is_open() { return win.window != nullptr; }
+bool sdl_window_is_open() { return win.window != nullptr; }
 
-int window_scale() { return win.scale; }
+int sdl_window_scale() { return win.scale; }
 
 // SDL's video stays up for the next window: taking it down and up again can fail for a moment
 // on X11 (SDL 2.26).
-void window_close() {
+void sdl_window_close() {
     if (win.window) {
         sdl.StopTextInput();
         sdl.DestroyWindow(win.window);
@@ -192,7 +191,7 @@ void window_close() {
     win = Window{};
 }
 
-void window_show(const RgbImage& image) {
+void sdl_window_show(const RgbImage& image) {
     if (!win.window || image.width != PIXEL_WIDTH || image.height != PIXEL_HEIGHT) return;
     // Only the rows and columns that changed go to the display (the clock changes a few cells a second).
     int x0 = 0, y0 = 0, x1 = PIXEL_WIDTH, y1 = PIXEL_HEIGHT;
@@ -219,7 +218,7 @@ void window_show(const RgbImage& image) {
     win.last = image;
 }
 
-bool window_wait_key(int timeout_ms, DecodedKey& key) {
+bool sdl_window_wait_key(int timeout_ms, DecodedKey& key) {
     if (!win.window) return false;
     const Uint64 deadline = sdl.GetTicks64() + static_cast<Uint64>(timeout_ms < 0 ? 0 : timeout_ms);
     SDL_Event ev;
@@ -244,7 +243,7 @@ bool window_wait_key(int timeout_ms, DecodedKey& key) {
     return true;
 }
 
-void window_serve_events(int timeout_ms) {
+void sdl_window_serve_events(int timeout_ms) {
     if (!win.window) return;
     SDL_Event ev;
     for (int got = sdl.WaitEventTimeout(&ev, timeout_ms); got; got = sdl.PollEvent(&ev)) {
@@ -256,7 +255,7 @@ void window_serve_events(int timeout_ms) {
     win.drop_text = false;
 }
 
-DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
+DecodedKey sdl_window_translate_key(int32_t sym, uint16_t mod) {
     const int16_t shift = static_cast<int16_t>(((mod & KMOD_SHIFT) ? SHIFT_BIT : 0) | ((mod & KMOD_CTRL) ? CTRL_BIT : 0) |
                                                ((mod & KMOD_ALT) ? GRPH_BIT : 0));
     int16_t code = 0;
@@ -277,7 +276,7 @@ DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
     if (code != 0) return make_key(code, shift);
     // The keys a terminal sends as control bytes, without a shift state (SHIFT+TAB apart).
     switch (sym) {
-    case SDLK_ESCAPE: return DecodedKey{0x1B, 0};
+    case SDLK_ESCAPE: return DecodedKey{KEYCODE_ESC, 0};
     case SDLK_RETURN: case SDLK_KP_ENTER: return DecodedKey{0x0D, 0};
     case SDLK_BACKSPACE: return DecodedKey{0x08, 0};
     case SDLK_TAB: return DecodedKey{0x09, static_cast<int16_t>(shift & SHIFT_BIT)};
@@ -291,7 +290,7 @@ DecodedKey window_translate_key(int32_t sym, uint16_t mod) {
     return DecodedKey{};
 }
 
-bool window_read_back(RgbImage& image) {
+bool sdl_window_read_back(RgbImage& image) {
     SDL_Surface* surface = win.window ? sdl.GetWindowSurface(win.window) : nullptr;
     if (!surface || win.last.rgb.empty()) return false;
     image.width = PIXEL_WIDTH;
@@ -316,24 +315,24 @@ bool window_read_back(RgbImage& image) {
 
 #else  // built without SDL2
 
-bool window_supported() { return false; }
+bool sdl_window_supported() { return false; }
 
-bool window_open(int, std::string& error) {
+bool sdl_window_open(int, std::string& error) {
     error = "このビルドにはウィンドウの機能がありません (SDL2 なしで作られました。Debian: libsdl2-dev)";
     return false;
 }
-bool window_is_open() { return false; }
-int window_scale() { return 0; }
-void window_close() {}
-void window_show(const RgbImage&) {}
-bool window_wait_key(int, DecodedKey&) { return false; }
-void window_serve_events(int) {}
-DecodedKey window_translate_key(int32_t, uint16_t) { return DecodedKey{}; }
-bool window_read_back(RgbImage&) { return false; }
+bool sdl_window_is_open() { return false; }
+int sdl_window_scale() { return 0; }
+void sdl_window_close() {}
+void sdl_window_show(const RgbImage&) {}
+bool sdl_window_wait_key(int, DecodedKey&) { return false; }
+void sdl_window_serve_events(int) {}
+DecodedKey sdl_window_translate_key(int32_t, uint16_t) { return DecodedKey{}; }
+bool sdl_window_read_back(RgbImage&) { return false; }
 
 #endif
 
-int window_translate_text(const char* utf8, DecodedKey* keys, int max_keys) {
+int sdl_window_translate_text(const char* utf8, DecodedKey* keys, int max_keys) {
     int n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8);
     size_t left = 0;

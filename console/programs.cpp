@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "console/pixel_window.h"
-#include "console/terminal.h"
+#include "console/terminal_signals.h"
 #include "core/text_stream.h"
 
 extern char** environ;
@@ -40,6 +40,30 @@ std::string find_program(const char* name) {
         start = end + 1;
     }
 }
+
+namespace {
+
+// Whether the child started (its exec closed the report pipe without a word); waits for it
+// to end.
+bool wait_for_child(pid_t pid, int report_fd) {
+    int error = 0;
+    ssize_t n;
+    while ((n = read(report_fd, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    int status = 0;
+    if (sdl_window_is_open()) {
+        // The window stays served (drawn again when uncovered) while the program runs.
+        pid_t r;
+        while ((r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) sdl_window_serve_events(50);
+    } else {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    terminal_set_child(0);
+    return n == 0;
+}
+
+}  // namespace
 
 bool run_program(const char* path, const char* name) {
     flush_standard_streams();
@@ -79,24 +103,7 @@ bool run_program(const char* path, const char* name) {
     if (pid > 0) terminal_set_child(pid);
     sigprocmask(SIG_SETMASK, &old_mask, nullptr);
 
-    bool started = false;
-    if (pid > 0) {
-        int error = 0;
-        ssize_t n;
-        while ((n = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
-        }
-        started = n == 0;
-        int status = 0;
-        if (window_is_open()) {
-            // The window stays served (drawn again when uncovered) while the program runs.
-            pid_t r;
-            while ((r = waitpid(pid, &status, WNOHANG)) == 0 || (r < 0 && errno == EINTR)) window_serve_events(50);
-        } else {
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-        terminal_set_child(0);
-    }
+    const bool started = pid > 0 && wait_for_child(pid, report[0]);
     if (report[0] >= 0) close(report[0]);
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/key_codes.h"
-#include "console/key_decoder.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ const KeyCapability plain_keys[] = {
     {"kcuf1", KEYCODE_RIGHT, 0},     {"khome", KEYCODE_HOME, 0},       {"kend", KEYCODE_HELP, 0},
     {"kich1", KEYCODE_INS, 0},       {"kdch1", KEYCODE_DEL, 0},        {"knp", KEYCODE_ROLL_UP, 0},
     {"kpp", KEYCODE_ROLL_DOWN, 0},   {"kri", KEYCODE_UP, SHIFT_BIT},   {"kind", KEYCODE_DOWN, SHIFT_BIT},
-    {"kcbt", 0x09, SHIFT_BIT},       {"kent", 0x0D, 0},
+    {"kcbt", KEYCODE_TAB, SHIFT_BIT}, {"kent", KEYCODE_RETURN, 0},
 };
 
 // The keys whose modified forms have names of their own: kUP (SHIFT) and kUP3 ... kUP7.

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-struct DecodedKey;
+#include "console/key_codes.h"
 
 // Learns the strings of the known key capabilities (cursor and editing keys, F1-F10, their
 // shifted and modified forms under the extended names such as kUP5); `lookup` gives the

@@ -2,35 +2,21 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/layer_state.h"
+#include "console/cell_view.h"
+#include "console/console_state.h"
 #include "console/terminal.h"
 #include "core/text_stream.h"
 
-ConsoleLayer layer;
-
 namespace {
 
-constexpr uint16_t BLANK_CHAR = 0x20;
-constexpr uint16_t BLANK_ATTR = 0xE1;  // white, visible
-
-ConsoleModel make_blank_model() {
-    ConsoleModel m;
-    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-        m.chars[i] = BLANK_CHAR;
-        m.attrs[i] = BLANK_ATTR;
-    }
-    std::memset(m.planes, 0, sizeof m.planes);
-    return m;
-}
-
-ConsoleModel model = make_blank_model();
+ConsoleModel& model = console_state.model;
 
 void blank_rows(int first, int count) {
     for (int i = first * SCREEN_COLS; i < (first + count) * SCREEN_COLS; ++i) {
         model.chars[i] = BLANK_CHAR;
         model.attrs[i] = BLANK_ATTR;
     }
-    layer.changed = true;
+    console_state.changed = true;
 }
 
 // Console output: the escape sequences act on the model; other bytes are written at the
@@ -55,7 +41,7 @@ void apply_sequence(char final_byte) {
     const char* p = parser.params;
     if (final_byte == 'J' && std::strcmp(p, "2") == 0) {
         blank_rows(0, SCREEN_ROWS);
-        layer.console_row = layer.console_col = 1;
+        console_state.console_row = console_state.console_col = 1;
     } else if (final_byte == 'H' || final_byte == 'f') {
         int pos = 0;
         int row = parse_param(p, pos);
@@ -64,10 +50,10 @@ void apply_sequence(char final_byte) {
             ++pos;
             col = parse_param(p, pos);
         }
-        layer.console_row = static_cast<int16_t>(row < 1 ? 1 : row);
-        layer.console_col = static_cast<int16_t>(col < 1 ? 1 : col);
+        console_state.console_row = static_cast<int16_t>(row < 1 ? 1 : row);
+        console_state.console_col = static_cast<int16_t>(col < 1 ? 1 : col);
     } else if ((final_byte == 'M' || final_byte == 'L') && p[0] == '\0') {
-        int row = layer.console_row - 1;
+        int row = console_state.console_row - 1;
         if (row < 0 || row >= SCREEN_ROWS) return;
         const int cells = SCREEN_COLS;
         const size_t below = static_cast<size_t>((SCREEN_ROWS - 1 - row) * cells);
@@ -90,17 +76,17 @@ void console_output_byte(unsigned char b) {
         if (b == 0x1B) {
             parser.state = EscapeParser::escape;
         } else if (b == '\r') {
-            layer.console_col = 1;
+            console_state.console_col = 1;
         } else if (b == '\n') {
-            if (layer.console_row < SCREEN_ROWS) ++layer.console_row;
+            if (console_state.console_row < SCREEN_ROWS) ++console_state.console_row;
         } else if (b >= 0x20) {
-            int cell = (layer.console_row - 1) * SCREEN_COLS + (layer.console_col - 1);
+            int cell = (console_state.console_row - 1) * SCREEN_COLS + (console_state.console_col - 1);
             if (cell >= 0 && cell < SCREEN_ROWS * SCREEN_COLS) {
                 model.chars[cell] = b;
                 model.attrs[cell] = BLANK_ATTR;
-                layer.changed = true;
+                console_state.changed = true;
             }
-            ++layer.console_col;
+            ++console_state.console_col;
         }
         break;
     case EscapeParser::escape:
@@ -129,25 +115,10 @@ void write_cell(int cell, uint16_t word, uint8_t attr) {
     if (cell < 0 || cell >= SCREEN_ROWS * SCREEN_COLS) return;
     model.chars[cell] = word;
     model.attrs[cell] = attr;
-    layer.changed = true;
+    console_state.changed = true;
 }
 
 }  // namespace
-
-ConsoleModel& console_model() {
-    layer.changed = true;  // the caller may write to it
-    return model;
-}
-
-const ConsoleModel& displayed_model() { return model; }
-
-uint8_t colour_attribute(int16_t colour) {
-    static const uint8_t bits[10] = {0x00, 0x40, 0x80, 0xC0, 0x20, 0x60, 0xA0, 0xE0, 0xE0, 0xE0};
-    int c = colour < 0 ? 37 : colour;
-    uint8_t attr = static_cast<uint8_t>(bits[c % 10] | 0x01);
-    if (c >= 40) attr |= 0x04;
-    return attr;
-}
 
 void console_write(const char* text) {
     for (const char* p = text; *p; ++p) {
@@ -159,89 +130,73 @@ void console_write(const char* text) {
 
 void clear_screen() {
     console_write("\033[2J");
-    layer.cur_row = layer.cur_col = 1;
+    console_state.cur_row = console_state.cur_col = 1;
 }
 
 void locate(int16_t row, int16_t col) {
     char text[32];
     std::snprintf(text, sizeof text, "\033[%d;%dH", row, col);
     console_write(text);
-    layer.cur_row = row;
-    layer.cur_col = col;
+    console_state.cur_row = row;
+    console_state.cur_col = col;
 }
 
 void set_position(int16_t row, int16_t col) {
-    layer.cur_row = row;
-    layer.cur_col = col;
+    console_state.cur_row = row;
+    console_state.cur_col = col;
 }
 
-void set_colour(int16_t colour) { layer.cur_colour = colour; }
+void set_colour(int16_t colour) { console_state.cur_colour = colour; }
 
 void put_char(int16_t code) {
     const uint16_t value = static_cast<uint16_t>(code);
-    const int cell = (layer.cur_row - 1) * SCREEN_COLS + (layer.cur_col - 1);
-    const uint8_t attr = colour_attribute(layer.cur_colour);
+    const int cell = (console_state.cur_row - 1) * SCREEN_COLS + (console_state.cur_col - 1);
+    const uint8_t attr = colour_attribute(console_state.cur_colour);
     unsigned lead, trail;
-    if (layer.pending_lead == 0 && value < 0x100) {
+    if (console_state.pending_lead == 0 && value < 0x100) {
         if ((value >= 0x80 && value <= 0x9F) || value >= 0xE0) {
-            layer.pending_lead = static_cast<int16_t>(value);
+            console_state.pending_lead = static_cast<int16_t>(value);
             return;
         }
         write_cell(cell, value, attr);
-        ++layer.cur_col;
+        ++console_state.cur_col;
         return;
     }
-    if (layer.pending_lead != 0) {
-        lead = static_cast<unsigned>(layer.pending_lead) & 0xFF;
+    if (console_state.pending_lead != 0) {
+        lead = static_cast<unsigned>(console_state.pending_lead) & 0xFF;
         trail = value & 0xFF;
-        layer.pending_lead = 0;
+        console_state.pending_lead = 0;
     } else {
         lead = value >> 8;
         trail = value & 0xFF;
     }
-    const unsigned a = (lead * 2) & 0xFF;
-    unsigned t = (trail - 0x1F) & 0xFF;
-    if (t < 0x80) t = (t + 0xDE + (t < 0x61 ? 1 : 0)) & 0xFF;
-    unsigned w = ((a * 256 + t) - 0x5F) & 0xFFFF;
-    w &= 0x7F7F;
-    const unsigned low = w >> 8;
-    const unsigned high = w & 0xFF;
-    const uint16_t word = static_cast<uint16_t>(high << 8 | low);
+    const uint16_t word = sjis_cell_word(lead, trail);
     write_cell(cell, word, attr);
-    ++layer.cur_col;
-    if (low >= 9 && low <= 11) return;
+    ++console_state.cur_col;
+    const unsigned row = word & 0xFF;
+    if (row >= 9 && row <= 11) return;  // the half-width rows
     write_cell(cell + 1, static_cast<uint16_t>(word + 0x80), attr);
-    ++layer.cur_col;
+    ++console_state.cur_col;
 }
 
 void put_text(const char* text) {
     for (const char* p = text; *p; ++p) put_char(static_cast<unsigned char>(*p));
 }
 
-void delete_top_line() {
-    locate(1, 1);
-    console_write("\033[M");
-}
-
-void insert_top_line() {
-    locate(1, 1);
-    console_write("\033[L");
-}
-
 void cursor_form(int16_t kind) {
     if (kind < 0 || kind > 2) return;
-    layer.cursor_kind = kind;
-    layer.changed = true;
+    console_state.cursor_kind = kind;
+    console_state.changed = true;
 }
 
 bool screen_start(bool keep_screen) {
-    if (!layer.headless && !terminal_open()) {
+    if (!console_state.headless && !terminal_open()) {
         // A full-screen mode was asked for and there is no terminal to show it on.
         stream_puts(std_err(), "【XUB】 端末を開けません (全画面表示には 80×24 以上の端末が必要です。-P0 で標準出力へ)\n");
         return false;
     }
-    layer.keep_screen = keep_screen;
-    layer.cur_colour = -1;
+    console_state.keep_screen = keep_screen;
+    console_state.cur_colour = -1;
     console_write("\033[0m");
     cursor_form(0);
     if (!keep_screen) clear_screen();
@@ -251,7 +206,7 @@ bool screen_start(bool keep_screen) {
 
 void screen_stop() {
     console_write("\033[0m");
-    if (layer.keep_screen) {
+    if (console_state.keep_screen) {
         terminal_close();
         return;
     }

@@ -100,7 +100,6 @@ TEST(KeyDecoder, WaitsForTheRestOfASequence) {
 TEST_F(ConsoleKeysTest, ReadKeyReturnsNothingAtOnceWhenNoKeyWaits) {
     EXPECT_EQ(read_key(), 0);
     EXPECT_EQ(shift_state(), 0);
-    EXPECT_EQ(read_console_byte(), 0);
 }
 
 TEST_F(ConsoleKeysTest, ReadKeyGivesCodesAndShiftState) {
@@ -135,14 +134,11 @@ TEST_F(ConsoleKeysTest, BytesThatArriveTogetherPairUp) {
     EXPECT_EQ(static_cast<uint16_t>(read_key()), 0xB37A);
 }
 
-TEST_F(ConsoleKeysTest, ReadConsoleByteGivesTheBytesOfAKey) {
+TEST_F(ConsoleKeysTest, WaitKeyGivesTheBytesOfAKey) {
+    console_start(false);
     feed("\033[A" + utf8(u8"あ") + "\033g");
-    EXPECT_EQ(read_console_byte(), 0xFF);
-    EXPECT_EQ(read_console_byte(), 0x48);
-    EXPECT_EQ(read_console_byte(), 0x82);
-    EXPECT_EQ(read_console_byte(), 0xA0);
-    EXPECT_EQ(read_console_byte(), 0xEC);  // GRPH+G
-    EXPECT_EQ(read_console_byte(), 0);
+    // Up, the two bytes of the character, GRPH+G; then the end of input.
+    for (int b : std::initializer_list<int>{0xFF, 0x48, 0x82, 0xA0, 0xEC, 0x1B}) EXPECT_EQ(wait_key(), b);
 }
 
 TEST_F(ConsoleKeysTest, WaitKeyGivesThePc98Bytes) {

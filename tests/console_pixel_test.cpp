@@ -92,6 +92,10 @@ TEST_F(PixelRender, NarrowRowsOfThePc98UseTheHalfWidthFont) {
 }
 
 TEST_F(PixelRender, CharactersShinonomeLacksComeFromUnifont) {
+    // Fonts loaded afresh: no fallback drawn yet by an earlier test.
+    pixel_fonts_unload();
+    std::string error;
+    ASSERT_TRUE(pixel_fonts_load(error)) << error;
     const auto before = pixel_font_fallbacks();
     text(1, 1, 37, "\x87\x40");  // NEC row 13: ①, full-width
     render();

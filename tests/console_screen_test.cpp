@@ -100,11 +100,13 @@ TEST_F(ConsoleScreenTest, ClearAndLineCommandsActOnTheScreen) {
         locate(static_cast<int16_t>(r), 1);
         put_char(static_cast<int16_t>('A' + r - 1));
     }
-    delete_top_line();
+    locate(1, 1);
+    console_write("\033[M");
     EXPECT_EQ(ch(1, 1), 'B');
     EXPECT_EQ(ch(24, 1), 'Y');
     EXPECT_EQ(ch(25, 1), 0x20);
-    insert_top_line();
+    locate(1, 1);
+    console_write("\033[L");
     EXPECT_EQ(ch(1, 1), 0x20);
     EXPECT_EQ(ch(2, 1), 'B');
     clear_screen();

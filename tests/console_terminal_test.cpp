@@ -35,6 +35,7 @@ struct ConsoleTerminalTest : ::testing::Test {
         console_set_headless(true);
         console_stop();
         console_clear_keys();
+        console_reset_state();
         struct winsize ws {};
         ws.ws_row = 25;
         ws.ws_col = 80;

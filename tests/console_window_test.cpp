@@ -54,7 +54,7 @@ TEST(PixelWindowKeys, SdlKeysGiveTheTerminalsCodes) {
         {SDLK_F12, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        const DecodedKey k = window_translate_key(c.sym, c.mod);
+        const DecodedKey k = sdl_window_translate_key(c.sym, c.mod);
         EXPECT_EQ(k.code, c.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
         EXPECT_EQ(k.shift, c.shift) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
     }
@@ -65,14 +65,14 @@ TEST(PixelWindowKeys, SdlKeysGiveTheTerminalsCodes) {
 TEST(PixelWindowKeys, TextGivesShiftJisCodes) {
     DecodedKey keys[8];
     // "a", SPACE, "あ", "¥", half-width "ｱ".
-    const int n = window_translate_text("a \xE3\x81\x82\xC2\xA5\xEF\xBD\xB1", keys, 8);
+    const int n = sdl_window_translate_text("a \xE3\x81\x82\xC2\xA5\xEF\xBD\xB1", keys, 8);
     ASSERT_EQ(n, 5);
     const int16_t codes[] = {'a', 0x20, static_cast<int16_t>(0x82A0), 0x5C, static_cast<int16_t>(0xB1)};
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(keys[i].code, codes[i]) << i;
         EXPECT_EQ(keys[i].shift, 0) << i;
     }
-    EXPECT_EQ(window_translate_text("abc", keys, 2), 2);
+    EXPECT_EQ(sdl_window_translate_text("abc", keys, 2), 2);
 }
 
 TEST(PixelWindow, WithoutADisplayOpeningFailsClearly) {
@@ -83,9 +83,9 @@ TEST(PixelWindow, WithoutADisplayOpeningFailsClearly) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::string error;
-    EXPECT_FALSE(window_open(2, error));
-    EXPECT_FALSE(window_is_open());
-    if (window_supported())
+    EXPECT_FALSE(sdl_window_open(2, error));
+    EXPECT_FALSE(sdl_window_is_open());
+    if (sdl_window_supported())
         EXPECT_NE(error.find("ディスプレイ"), std::string::npos) << error;
     else
         EXPECT_NE(error.find("SDL2"), std::string::npos) << error;
@@ -100,28 +100,28 @@ struct PixelWindowDisplay : ::testing::Test {
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
         std::string error;
-        ASSERT_TRUE(window_open(0, error)) << error;
+        ASSERT_TRUE(sdl_window_open(0, error)) << error;
     }
-    void TearDown() override { window_close(); }
+    void TearDown() override { sdl_window_close(); }
 };
 
 TEST_F(PixelWindowDisplay, ShowsThePictureAndTakesKeys) {
-    EXPECT_EQ(window_scale(), 2);  // the default; the test server's screen has room for it
+    EXPECT_EQ(sdl_window_scale(), 2);  // the default; the test server's screen has room for it
 
     RgbImage image;
     image.width = PIXEL_WIDTH;
     image.height = PIXEL_HEIGHT;
     image.rgb.resize(static_cast<size_t>(PIXEL_WIDTH) * PIXEL_HEIGHT * 3);
     for (size_t i = 0; i < image.rgb.size(); ++i) image.rgb[i] = static_cast<uint8_t>((i / 3) % 640 * 13 + i % 3 * 80);
-    window_show(image);
+    sdl_window_show(image);
     RgbImage shown;
-    ASSERT_TRUE(window_read_back(shown));
+    ASSERT_TRUE(sdl_window_read_back(shown));
     EXPECT_TRUE(shown.rgb == image.rgb);
 
     // No key: the wait ends when its time is up.
     DecodedKey key;
     const Uint64 start = SDL_GetTicks64();
-    EXPECT_FALSE(window_wait_key(150, key));
+    EXPECT_FALSE(sdl_window_wait_key(150, key));
     EXPECT_GE(SDL_GetTicks64() - start, 150u);
 
     // Keys through X: xdotool types into the focused window.
@@ -129,7 +129,7 @@ TEST_F(PixelWindowDisplay, ShowsThePictureAndTakesKeys) {
         ASSERT_EQ(std::system("xdotool search --sync --name '^XUB$' windowfocus --sync key Down shift+F1 a"), 0);
         const int16_t expect[][2] = {{KEYCODE_DOWN, 0}, {KEYCODE_SHIFT_F1, SHIFT_BIT}, {'a', 0}};
         for (const auto& e : expect) {
-            ASSERT_TRUE(window_wait_key(3000, key));
+            ASSERT_TRUE(sdl_window_wait_key(3000, key));
             EXPECT_EQ(key.code, e[0]);
             EXPECT_EQ(key.shift, e[1]);
         }
@@ -145,15 +145,15 @@ TEST_F(PixelWindowDisplay, ShowsThePictureAndTakesKeys) {
     text.type = SDL_TEXTINPUT;
     std::strcpy(text.text.text, "q");
     SDL_PushEvent(&text);
-    ASSERT_TRUE(window_wait_key(1000, key));
+    ASSERT_TRUE(sdl_window_wait_key(1000, key));
     EXPECT_EQ(key.code, 0x241 + ('q' - 'a'));
-    EXPECT_FALSE(window_wait_key(0, key));
+    EXPECT_FALSE(sdl_window_wait_key(0, key));
 
     // Closing the window is ESC.
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    ASSERT_TRUE(window_wait_key(1000, key));
+    ASSERT_TRUE(sdl_window_wait_key(1000, key));
     EXPECT_EQ(key.code, 0x1B);
 }
 
@@ -170,22 +170,22 @@ TEST_F(PixelWindowDisplay, ServedWhileAProgramRunsKeepsOnlyTheClose) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
-    window_serve_events(10);  // SDL's poll may end at the last cycle's mark without a wait
+    sdl_window_serve_events(10);  // SDL's poll may end at the last cycle's mark without a wait
     DecodedKey key;
-    ASSERT_TRUE(window_wait_key(0, key));
+    ASSERT_TRUE(sdl_window_wait_key(0, key));
     EXPECT_EQ(key.code, 0x1B);
-    EXPECT_FALSE(window_wait_key(0, key));
+    EXPECT_FALSE(sdl_window_wait_key(0, key));
 }
 
 TEST_F(PixelWindowDisplay, ScaleFitsTheDesktop) {
     // The test server's screen is 1600 x 1000: 3 times (1920 x 1200) does not fit, 2 times does.
-    window_close();
+    sdl_window_close();
     std::string error;
-    ASSERT_TRUE(window_open(3, error)) << error;
-    EXPECT_EQ(window_scale(), 2);
-    window_close();
-    ASSERT_TRUE(window_open(1, error)) << error;
-    EXPECT_EQ(window_scale(), 1);
+    ASSERT_TRUE(sdl_window_open(3, error)) << error;
+    EXPECT_EQ(sdl_window_scale(), 2);
+    sdl_window_close();
+    ASSERT_TRUE(sdl_window_open(1, error)) << error;
+    EXPECT_EQ(sdl_window_scale(), 1);
 }
 
 #endif
