@@ -20,6 +20,7 @@
 #include "core/dates.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "core/text_stream.h"
 #include "logs/accounting.h"
 #include "logs/history.h"
@@ -27,8 +28,8 @@
 #include "logs/parallel_scan.h"
 #include "logs/recognise.h"
 #include "report/listings.h"
+#include "report/report.h"
 #include "report/report_store.h"
-#include "report/result_rows.h"
 #include "viewer/clock.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
@@ -248,7 +249,7 @@ void initialise_run(int argc, char** argv) {
 
     run.text_out = &std_out();
     if (run.output_mode == (OUTPUT_VIEWER | OUTPUT_TEXT) || (run.listing && run.viewer_on)) open_text_output();
-    run.text_out->fatal_on_failure = true;
+    run.text_out->on_failure = fail_output_write;
 }
 
 int run_main_flow() {

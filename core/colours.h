@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+constexpr int16_t COLOUR_BLACK = 30;
 constexpr int16_t COLOUR_RED = 31;
 constexpr int16_t COLOUR_GREEN = 32;
 constexpr int16_t COLOUR_YELLOW = 33;
