@@ -77,10 +77,10 @@ void put_literal(int16_t colour, const char* text) {
         used = 0;
     };
     for (size_t i = 0; p[i] != 0;) {
-        if (p[i] == '@') {
+        if (p[i] == COLOUR_MARKER) {
             flush();
             set_colour(colour);
-            put_char('@');
+            put_char(COLOUR_MARKER);
             ++i;
             continue;
         }
