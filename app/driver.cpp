@@ -20,6 +20,7 @@
 #include "core/dates.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "core/text_stream.h"
 #include "logs/accounting.h"
 #include "logs/history.h"
@@ -27,8 +28,8 @@
 #include "logs/parallel_scan.h"
 #include "logs/recognise.h"
 #include "report/listings.h"
+#include "report/report.h"
 #include "report/report_store.h"
-#include "report/result_rows.h"
 #include "viewer/clock.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
@@ -248,34 +249,81 @@ void initialise_run(int argc, char** argv) {
 
     run.text_out = &std_out();
     if (run.output_mode == (OUTPUT_VIEWER | OUTPUT_TEXT) || (run.listing && run.viewer_on)) open_text_output();
-    run.text_out->fatal_on_failure = true;
+    run.text_out->on_failure = fail_output_write;
 }
 
-int run_main_flow() {
-    TextStream& out = *run.text_out;
-    title_written = false;
-    read_summary = ReadSummary{};
+namespace {
 
-    read_history();
+// The viewer's first screen: the console taken, the bars drawn before a slow log is read.
+void start_viewer_screen() {
+    graphics_start();
+    if (!console_start(run.addin_layout != 0)) exit_program(1);
+    // The analog clock of the add-in layout, once the console is taken: console output
+    // before that (the digital clock places the cursor) would land on the user's screen.
+    if (run.addin_layout) draw_clock_face();
+    if (run.trace)
+        draw_column_header();
+    else
+        draw_title_line();
+    draw_status_line();
+    console_present();  // the bars stand while a slow log is read
+}
 
-    if (run.viewer_on) {
-        graphics_start();
-        if (!console_start(run.addin_layout != 0)) exit_program(1);
-        // The analog clock of the add-in layout, once the console is taken: console output
-        // before that (the digital clock places the cursor) would land on the user's screen.
-        if (run.addin_layout) draw_clock_face();
-        if (run.trace)
-            draw_column_header();
-        else
-            draw_title_line();
-        draw_status_line();
-        console_present();  // the bars stand while a slow log is read
-    }
-
-    const bool trace_figure = run.trace && run.viewer_on;
+// The signs that the logs are being read: the viewer's figure and progress box, or a line on
+// a terminal's standard error.
+struct ReadProgress {
+    bool trace_figure = false;  // the step display's figure moves while lines are read
     std::time_t figure_second = 0;
+    bool shown = false;
+};
+
+// Shows the progress once, before the first opened log is read.
+void show_read_progress(ReadProgress& progress) {
+    if (progress.shown) return;
+    progress.shown = true;
+    if (run.viewer_on) {
+        progress.figure_second = std::time(nullptr);
+        animate_calculation();
+        if (!run.trace) {
+            show_progress_box(1);
+            run.figure_frame = static_cast<int16_t>((run.figure_frame + 3) % 21);
+        }
+        console_present();
+    } else if (std_err().terminal) {
+        stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
+    }
+}
+
+// Reads the open log line by line: each call counted, each other line listed as left out.
+void read_log_lines(ReadProgress& progress) {
+    while (read_log_line()) {
+        if (run.line[0] == '\0') continue;
+        if (const std::optional<CallRecord> record = recognise_record()) {
+            account_call(*record);
+        } else {
+            if (line_unconvertible) ++read_summary.unconvertible;
+            write_title();
+            list_excluded_line(run.line_number);
+        }
+        // The figure moves on at most once a second. The running clock's second turns
+        // only when the system clock's does, and a look at that is far cheaper than a
+        // reading of the time of day on every line.
+        if (progress.trace_figure) {
+            const std::time_t second = std::time(nullptr);
+            if (second != progress.figure_second) {
+                progress.figure_second = second;
+                animate_calculation();
+            }
+        }
+    }
+}
+
+// Opens and reads every log of the list; a missing named log ends the run on its screen.
+// False when none could be opened.
+bool read_log_files() {
+    ReadProgress progress;
+    progress.trace_figure = run.trace && run.viewer_on;
     bool any_opened = false;
-    bool progress_shown = false;
     for (int16_t i = 0; i < run.log_file_count; ++i) {
         const LogOpenStatus opened = open_log_file(i);
         const char* path = run.log_files[i].path;
@@ -290,60 +338,19 @@ int run_main_flow() {
         if (!read_summary.files.empty()) read_summary.files += ", ";
         read_summary.files += shown_path(path);
         run.line_number = 0;
-        if (!progress_shown) {
-            progress_shown = true;
-            if (run.viewer_on) {
-                figure_second = std::time(nullptr);
-                animate_calculation();
-                if (!run.trace) {
-                    show_progress_box(1);
-                    run.figure_frame = static_cast<int16_t>((run.figure_frame + 3) % 21);
-                }
-                console_present();
-            } else if (std_err().terminal) {
-                stream_printf(std_err(), "\n%s%s\n\n", "     計算中です    ", " ちょっと待ってネ! ");
-            }
-        }
+        show_read_progress(progress);
         // The chart's hour sums and --compare's second month table come from the line-by-line
         // accounting.
-        if (chart_wanted() || other_area_table() || !scan_log_file()) {
-            while (read_log_line()) {
-                if (run.line[0] == '\0') continue;
-                if (const std::optional<CallRecord> record = recognise_record()) {
-                    account_call(*record);
-                } else {
-                    if (line_unconvertible) ++read_summary.unconvertible;
-                    write_title();
-                    list_excluded_line(run.line_number);
-                }
-                // The figure moves on at most once a second. The running clock's second turns
-                // only when the system clock's does, and a look at that is far cheaper than a
-                // reading of the time of day on every line.
-                if (trace_figure) {
-                    const std::time_t second = std::time(nullptr);
-                    if (second != figure_second) {
-                        figure_second = second;
-                        animate_calculation();
-                    }
-                }
-            }
-        }
+        if (chart_wanted() || other_area_table() || !scan_log_file()) read_log_lines(progress);
         read_summary.lines += run.line_number;
         close_log_file();
     }
-    if (!any_opened) no_log_opened();
-    settle_as_of();
+    return any_opened;
+}
 
-    if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
-
-    write_title();
-    list_settings();
-    write_report();
-    write_chart_if_asked();
-    write_exports();
-
-    if (run.viewer_on) run_viewer();
-
+// After the viewer: the text output brought to its target, then the history and the lines
+// on standard error. out is the text output the run began with.
+void finish_run(TextStream& out) {
     // The text output must have reached its target before the history says the run ended.
     if (run.text_out != &std_out()) {
         stream_close(*run.text_out);
@@ -357,5 +364,29 @@ int run_main_flow() {
     warn_no_call();
     hint_as_of_last();
     release_run_tables();
+}
+
+}  // namespace
+
+int run_main_flow() {
+    TextStream& out = *run.text_out;
+    title_written = false;
+    read_summary = ReadSummary{};
+
+    read_history();
+    if (run.viewer_on) start_viewer_screen();
+    if (!read_log_files()) no_log_opened();
+    settle_as_of();
+
+    if (run.trace && run.row_month != -1 && run.viewer_on) show_trace_row(run.row_month);
+
+    write_title();
+    list_settings();
+    write_report();
+    write_chart_if_asked();
+    write_exports();
+
+    if (run.viewer_on) run_viewer();
+    finish_run(out);
     return 0;
 }

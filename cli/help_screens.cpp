@@ -47,7 +47,7 @@ bool help_file_open = false;
 TextStream& help_file_stream() {
     if (!help_file_open) {
         if (!stream_create_file(help_file, HELP_FILE_NAME)) fatal_error(FATAL_OPEN_XUB_HLP);
-        help_file.fatal_on_failure = true;
+        help_file.on_failure = fail_output_write;
         help_file_open = true;
     }
     return help_file;
@@ -77,10 +77,10 @@ void put_literal(int16_t colour, const char* text) {
         used = 0;
     };
     for (size_t i = 0; p[i] != 0;) {
-        if (p[i] == '@') {
+        if (p[i] == COLOUR_MARKER) {
             flush();
             set_colour(colour);
-            put_char('@');
+            put_char(COLOUR_MARKER);
             ++i;
             continue;
         }

@@ -10,10 +10,9 @@
 #include "cli/long_options.h"
 #include "cli/options.h"
 #include "cli/parser_state.h"
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "logs/log_reader.h"
-
-ParserState parser;
 
 namespace {
 
@@ -46,9 +45,11 @@ bool take_host_string(const char* arg) {
     if (std::strlen(arg) != HOST_STRING_BYTES || std::strchr(arg, '/') || names_existing_entry(arg)) return false;
     auto is_switch = [](char c) { return c == '0' || c == '1'; };
     if (arg[8] < '0' || arg[8] > '9' || !is_switch(arg[17]) || !is_switch(arg[18])) return false;
-    static const uint8_t host_colours[8] = {30, 34, 31, 35, 32, 36, 33, 37};
+    // The host's colour numbers 0-7 in the order of its palette.
+    static const int16_t host_colours[8] = {COLOUR_BLACK, COLOUR_BLUE, COLOUR_RED,    COLOUR_MAGENTA,
+                                            COLOUR_GREEN, COLOUR_CYAN, COLOUR_YELLOW, COLOUR_WHITE};
     // Any other colour byte leaves the highlight colour as it is.
-    if (arg[8] >= '0' && arg[8] <= '7') run.host_colour = host_colours[arg[8] - '0'];
+    if (arg[8] >= '0' && arg[8] <= '7') run.host_colour = static_cast<uint8_t>(host_colours[arg[8] - '0']);
     if (arg[17] == '1') run.host_swap_sides = 1;
     if (arg[18] == '1') run.host_frame_style = 1;
     return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+constexpr int16_t COLOUR_BLACK = 30;
 constexpr int16_t COLOUR_RED = 31;
 constexpr int16_t COLOUR_GREEN = 32;
 constexpr int16_t COLOUR_YELLOW = 33;
@@ -14,6 +15,11 @@ constexpr int16_t COLOUR_CYAN = 36;
 constexpr int16_t COLOUR_WHITE = 37;
 constexpr int16_t COLOUR_REVERSED = 10;  // added to a foreground code
 constexpr int16_t COLOUR_REVERSED_GREEN = COLOUR_GREEN + COLOUR_REVERSED;
+
+// A colour change within a stored row or a window's text: COLOUR_MARKER, then the byte
+// colour + COLOUR_MARKER_OFFSET.
+constexpr char COLOUR_MARKER = '@';
+constexpr int16_t COLOUR_MARKER_OFFSET = 35;
 
 // What the colours stand for.
 constexpr int16_t COLOUR_PLAIN = COLOUR_WHITE;

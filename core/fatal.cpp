@@ -15,7 +15,7 @@ void (*exit_cleanup)() = nullptr;
 void close_text_output() {
     TextStream* out = run.text_out;
     if (out && out != &std_out()) {
-        out->fatal_on_failure = false;
+        out->on_failure = nullptr;
         stream_close(*out);
     }
 }
@@ -44,7 +44,7 @@ void fatal_error(FatalCause cause, int error) {
     // The terminal is given back before the line, so the line stays visible.
     run_exit_cleanup();
     TextStream& out = std_out();
-    out.fatal_on_failure = false;
+    out.on_failure = nullptr;
     stream_flush(out);
     TextStream& err = std_err();
     stream_printf(err, "【XUB】 %s(%d)%s%s%s\n", message, detail, suffix, reason ? ": " : "", reason ? reason : "");
@@ -52,6 +52,8 @@ void fatal_error(FatalCause cause, int error) {
     error_line_written = true;
     fatal_exit();
 }
+
+void fail_output_write(int error) { fatal_error(FATAL_OUTPUT_WRITE, error); }
 
 void fatal_exit() {
     run_exit_cleanup();
@@ -61,7 +63,7 @@ void fatal_exit() {
 void exit_program(int status) {
     close_text_output();
     TextStream& out = std_out();
-    out.fatal_on_failure = false;
+    out.on_failure = nullptr;
     flush_standard_streams();
     // Output that never arrived is no success: the write failure's error line, on standard error.
     if (out.failed && !error_line_written) {

@@ -32,6 +32,9 @@ constexpr FatalCause FATAL_MEMORY_WINDOW{4, 3};
 // system's reason for `error` (an errno value; 0: none known) to standard error, runs the exit
 // cleanup and exits with status 1.
 [[noreturn]] void fatal_error(FatalCause cause, int error = errno);
+// A stream's on_failure for output the run cannot go on without: fatal_error with
+// FATAL_OUTPUT_WRITE and the stream's error.
+[[noreturn]] void fail_output_write(int error);
 // Runs the exit cleanup and exits with status 1; XUB.DAT is not written.
 [[noreturn]] void fatal_exit();
 // Flushes the standard streams and the text output and ends the program with the status.

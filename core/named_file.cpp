@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "core/text_stream.h"
 
@@ -259,40 +260,45 @@ bool write_named_file(const std::string& path, std::string_view bytes, std::stri
     return true;
 }
 
-NewFileResult write_new_named_file(const std::vector<std::string>& names, std::string_view bytes, size_t& chosen,
-                                   std::string& error) {
-    error.clear();
-    if (names.empty()) return NewFileResult::none_free;
-    const Place p = split(names.front());
-    int fd = open_unnamed(p);
-    if (fd >= 0) {
-        int err = write_out(fd, bytes);
-        if (err) {
-            ::close(fd);
-            error = failure(names.front(), "を書けません", err);
+namespace {
+
+// The bytes in an unnamed file linked under the first free name; nothing when this file
+// system makes no unnamed file or cannot link it (a marked file is written instead).
+std::optional<NewFileResult> link_new_unnamed(const Place& p, const std::vector<std::string>& names,
+                                              std::string_view bytes, size_t& chosen, std::string& error) {
+    const int fd = open_unnamed(p);
+    if (fd < 0) return std::nullopt;
+    int err = write_out(fd, bytes);
+    if (err) {
+        ::close(fd);
+        error = failure(names.front(), "を書けません", err);
+        return NewFileResult::failed;
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        err = link_unnamed(fd, names[i]);
+        if (err == EEXIST) continue;
+        if (err) break;
+        if (::close(fd) != 0) {
+            error = failure(names[i], "を書けません", errno);
+            ::unlink(names[i].c_str());
             return NewFileResult::failed;
         }
-        for (size_t i = 0; i < names.size(); ++i) {
-            err = link_unnamed(fd, names[i]);
-            if (err == EEXIST) continue;
-            if (err) break;
-            if (::close(fd) != 0) {
-                error = failure(names[i], "を書けません", errno);
-                ::unlink(names[i].c_str());
-                return NewFileResult::failed;
-            }
-            sync_directory(p);
-            chosen = i;
-            return NewFileResult::written;
-        }
-        ::close(fd);
-        if (err == EEXIST) return NewFileResult::none_free;
+        sync_directory(p);
+        chosen = i;
+        return NewFileResult::written;
     }
+    ::close(fd);
+    if (err == EEXIST) return NewFileResult::none_free;
+    return std::nullopt;
+}
 
+// The bytes in a marked file, then linked (or renamed) to the first free name.
+NewFileResult place_new_marked(const Place& p, const std::vector<std::string>& names, std::string_view bytes,
+                               size_t& chosen, std::string& error) {
     HeldSignals held;
     held.hold();
     std::string temp;
-    fd = create_marked(p, temp);
+    const int fd = create_marked(p, temp);
     if (fd < 0) {
         error = failure(names.front(), "を作れません", errno);
         return NewFileResult::failed;
@@ -324,4 +330,15 @@ NewFileResult write_new_named_file(const std::vector<std::string>& names, std::s
     }
     ::unlink(temp.c_str());
     return NewFileResult::none_free;
+}
+
+}  // namespace
+
+NewFileResult write_new_named_file(const std::vector<std::string>& names, std::string_view bytes, size_t& chosen,
+                                   std::string& error) {
+    error.clear();
+    if (names.empty()) return NewFileResult::none_free;
+    const Place p = split(names.front());
+    if (const std::optional<NewFileResult> linked = link_new_unnamed(p, names, bytes, chosen, error)) return *linked;
+    return place_new_marked(p, names, bytes, chosen, error);
 }

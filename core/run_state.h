@@ -212,6 +212,5 @@ int16_t log_source_count();
 
 // Puts every field to its start value; releases tables a previous run allocated.
 void reset_run_state();
-// After month_count is known: month_table (month_count + 1 zeroed records) and line_store.
-void allocate_run_tables();
+// Frees month_table and line_store (allocate_run_tables, core/run_tables.h).
 void release_run_tables();

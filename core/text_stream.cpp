@@ -11,7 +11,6 @@
 
 #include "core/cp932.h"
 #include "core/display_text.h"
-#include "core/fatal.h"
 #include "core/run_state.h"
 
 namespace {
@@ -21,9 +20,9 @@ TextStream err_stream;
 
 void mark_failed(TextStream& s) {
     s.failed = true;
-    if (s.fatal_on_failure) {
-        s.fatal_on_failure = false;
-        fatal_error(FATAL_OUTPUT_WRITE, s.error);
+    if (void (*on_failure)(int) = s.on_failure) {
+        s.on_failure = nullptr;
+        on_failure(s.error);
     }
 }
 
@@ -140,7 +139,7 @@ bool stream_create_file(TextStream& s, const char* path) {
     s.crlf = run.utf8_output == 0;  // UTF-8 files get the line ends of this system
     s.terminal = false;
     s.failed = false;
-    s.fatal_on_failure = false;
+    s.on_failure = nullptr;
     s.owns_fd = true;
     s.used = 0;
     return true;
@@ -157,9 +156,9 @@ bool stream_close(TextStream& s) {
     }
     s.fd = -1;
     s.owns_fd = false;
-    if (!ok && s.fatal_on_failure) {
-        s.fatal_on_failure = false;
-        fatal_error(FATAL_OUTPUT_WRITE, s.error);
+    if (void (*on_failure)(int) = s.on_failure; !ok && on_failure) {
+        s.on_failure = nullptr;
+        on_failure(s.error);
     }
     return ok;
 }

@@ -10,7 +10,8 @@ struct TextStream {
     bool terminal = false;   // the stream is a terminal (see stream_coding)
     bool failed = false;     // a write or flush failed
     int error = 0;           // errno of the failure, when the system gave one
-    bool fatal_on_failure = false;  // a failure ends the run with FATAL_OUTPUT_WRITE
+    // Called with the error once a write or the close fails (fail_output_write ends the run).
+    void (*on_failure)(int error) = nullptr;
     bool owns_fd = false;
     size_t used = 0;
     char buffer[1 << 15];

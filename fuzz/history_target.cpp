@@ -21,6 +21,7 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "logs/history.h"
 

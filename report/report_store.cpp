@@ -55,7 +55,7 @@ void report_emit(int16_t colour, int16_t flags, const char* text) {
         bool room = true;
         if (static_cast<uint8_t>(colour) != run.store_colour) {
             check_row(r, FATAL_STORE_ROW);
-            const char marker[2] = {'@', static_cast<char>(colour + 35)};
+            const char marker[2] = {COLOUR_MARKER, static_cast<char>(colour + COLOUR_MARKER_OFFSET)};
             // A marker goes in whole; without room for it the row is full and the text is dropped.
             room = strnlen(row, ROW_TEXT_MAX) + 2 <= ROW_TEXT_MAX;
             if (room) append_to_row(row, marker, 2);

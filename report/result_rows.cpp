@@ -4,32 +4,11 @@
 #include <string>
 
 #include "core/colours.h"
-#include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
 #include "report/report_store.h"
-#include "report/summary.h"
-
-namespace {
-
-// The two hours-and-minutes texts of format_hm. Room for the widest wrapped values, so no
-// text is ever cut.
-char result_slots[2][32];
-
-}  // namespace
-
-int16_t value_colour(int32_t v) { return v > 0 ? COLOUR_GAIN : v < 0 ? COLOUR_LOSS : COLOUR_PLAIN; }
-
-const char* format_hm(int32_t minutes, int16_t slot) {
-    if (slot < 0 || slot >= 2) fatal_error(FATAL_TIME_TEXT_SLOT);
-    const long hours = minutes / 60;
-    const long rest = minutes % 60;
-    std::snprintf(result_slots[slot], sizeof result_slots[slot], hours / 100 != 0 ? "%3ld:%02ld'" : " %02ld:%02ld'",
-                  hours, rest);
-    return result_slots[slot];
-}
 
 std::string share_text(int32_t window_minutes, int32_t total_minutes) {
     if (total_minutes == 0) return "---";
@@ -100,10 +79,4 @@ void write_result_table() {
         run.row_month = static_cast<int16_t>(m);
         build_month_row(static_cast<int16_t>(m));
     }
-    write_summary();
-}
-
-void write_report() {
-    compute_totals();
-    write_result_table();
 }

@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "report/evaluation.h"
+#include "report/figure_text.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
 

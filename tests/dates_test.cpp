@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/run_state.h"
+#include "core/run_tables.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "tests/logs_test_support.h"

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/run_state.h"
+#include "core/run_tables.h"
 
 namespace logs_test {
 

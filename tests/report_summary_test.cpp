@@ -5,6 +5,7 @@
 
 #include "core/run_state.h"
 #include "report/evaluation.h"
+#include "report/report.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
 #include "report/summary.h"

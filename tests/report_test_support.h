@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "core/text_stream.h"
 
 namespace report_test {

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/run_state.h"
 #include "core/text_stream.h"
@@ -53,6 +55,24 @@ TEST(TextStream, AFailedWriteIsReported) {
     EXPECT_FALSE(stream_flush(s));
     EXPECT_TRUE(s.failed);
     EXPECT_FALSE(stream_close(s));
+}
+
+// The failure handler is called once, with the system's reason, and on the close as well
+// as on a write; a stream created afresh has none.
+TEST(TextStream, TheFailureHandlerIsCalledOnceWithTheError) {
+    static std::vector<int> errors;
+    errors.clear();
+    static TextStream s;
+    for (const bool fail_on_close : {false, true}) {
+        ASSERT_TRUE(stream_create_file(s, "/dev/full"));
+        EXPECT_EQ(s.on_failure, nullptr);
+        s.on_failure = [](int error) { errors.push_back(error); };
+        stream_puts(s, "x\n");
+        if (!fail_on_close) EXPECT_FALSE(stream_flush(s));
+        EXPECT_FALSE(stream_close(s));
+        EXPECT_EQ(s.on_failure, nullptr);
+    }
+    EXPECT_EQ(errors, (std::vector<int>{ENOSPC, ENOSPC}));
 }
 
 TEST(TextStream, FileThatCannotBeCreated) {

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "core/run_state.h"
+#include "core/run_tables.h"
 #include "viewer/viewer.h"
 
 namespace viewer_test {

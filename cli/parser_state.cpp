@@ -1,0 +1,3 @@
+#include "cli/parser_state.h"
+
+ParserState parser;
