@@ -10,7 +10,7 @@
 
 constexpr int16_t SHIFT_ANY = -1;
 constexpr int16_t SHIFT_NONE = 0;
-constexpr int16_t SHIFT_SHIFT = 1;
+constexpr int16_t SHIFT_SHIFT = SHIFT_BIT;
 constexpr int16_t SHIFT_CAPS = 8;
 
 // A table entry for a command that takes no amount.

@@ -9,6 +9,7 @@
 #include "console/key_codes.h"
 #include "console/key_wait.h"
 #include "core/clock.h"
+#include "core/colours.h"
 #include "core/run_state.h"
 #include "viewer/commands.h"
 #include "viewer/draw.h"
@@ -59,17 +60,18 @@ int32_t faster(int32_t delay) { return static_cast<int32_t>(int64_t{delay} * 90 
 
 void draw_name(int16_t col) {
     for (int16_t i = 0; i < NAME_LETTERS; ++i) {
-        const int16_t colour = static_cast<int16_t>((viewer.marquee_step - i + 7) % 7 + 31);
+        // The seven colours from red to white.
+        const int16_t colour = static_cast<int16_t>((viewer.marquee_step - i + 7) % 7 + COLOUR_RED);
         put_at(13, col + 3 + 2 * i, colour, name_letters[i]);
     }
 }
 
 void draw_credits(int16_t col) {
-    put_at(11, col + 2, 37, "[↑][↓]　　　　");
+    put_at(11, col + 2, COLOUR_PLAIN, "[↑][↓]　　　　");
     char version[16];
     std::snprintf(version, sizeof version, " Ver.%4s", VERSION_TEXT);
-    put_at(13, col + 14, 37, version);
-    put_at(15, col + 2, 37, "　　 1996/07 ぬまぺＸ");
+    put_at(13, col + 14, COLOUR_PLAIN, version);
+    put_at(15, col + 2, COLOUR_PLAIN, "　　 1996/07 ぬまぺＸ");
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ Reaction show_name_marquee() {
     set_title_tabs(-1, 0, -1, 0);
     open_window(col, row, width, height);
     draw_window_frame(col, row, width, height, 1);
-    put_at(11, col + 2, 37, "チョット待ってネ");
+    put_at(11, col + 2, COLOUR_PLAIN, "チョット待ってネ");
 
     viewer.marquee_step = 7;
     int16_t polls = 0;

@@ -84,6 +84,7 @@ void show_window(int16_t col, int16_t row, int16_t width, int16_t height) {
 void release_window_lines() {
     std::free(viewer.popup.lines);
     viewer.popup.lines = nullptr;
+    viewer.popup.line_count = 0;
 }
 
 void print_text_table(const ColouredLine* table, int16_t indent) {

@@ -25,7 +25,7 @@ void add_text_table(ColouredLine* table);
 // Draws the lines and the frame, waits for a key and closes the window: blanks its area and
 // erases the frame. The caller asks the key loop for the redraw of the viewer.
 void show_window(int16_t col, int16_t row, int16_t width, int16_t height);
-// Frees the line buffer (nothing when none is allocated).
+// Frees the line buffer (nothing when none is allocated); no line is left completed.
 void release_window_lines();
 // Writes the table's texts to standard output, colours left out; with indent a line feed
 // first and four spaces before every line.
