@@ -15,6 +15,6 @@ Reaction show_key_help();
 Reaction show_item_help();
 Reaction show_portrait();
 Reaction show_name_marquee();
-// The settings window drawn on the screen (key I).
-Reaction open_settings_window();
+// The settings lines (report/settings_lines.h) that fit in a pop-up window (key I).
+Reaction show_settings_window();
 Reaction start_companion();

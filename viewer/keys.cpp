@@ -46,7 +46,7 @@ const KeyBinding key_table[] = {
     {'Z', SHIFT_ANY, no_amount<scroll_last>, 0},                        // Z z
     {ctrl_key('R'), SHIFT_ANY, no_amount<next_year>, 0},                // CTRL+R 2
     {ctrl_key('C'), SHIFT_ANY, no_amount<previous_year>, 0},            // CTRL+C #
-    {'I', SHIFT_ANY, no_amount<open_settings_window>, 0},               // I i
+    {'I', SHIFT_ANY, no_amount<show_settings_window>, 0},               // I i
     {'P', SHIFT_ANY, no_amount<show_item_help>, 0},                     // P p
     {'Q', SHIFT_ANY, no_amount<show_portrait>, 0},                      // Q q
     {ctrl_key('?'), SHIFT_ANY, no_amount<show_name_marquee>, 0},        // ? (0x3F with bit 0x20 cleared)

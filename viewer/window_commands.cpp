@@ -1,11 +1,10 @@
-// The viewer's window keys: key help, item help, portrait and the settings window.
+// The viewer's window keys with fixed texts: key help, item help and portrait.
 #include <cstdint>
 
 #include "core/run_state.h"
 #include "viewer/commands.h"
 #include "viewer/draw.h"
 #include "viewer/popup_window.h"
-#include "viewer/settings_window.h"
 #include "viewer/window_frame.h"
 #include "viewer/window_tables.h"
 
@@ -40,8 +39,3 @@ Reaction show_text_window(const TextWindow& w) {
 Reaction show_key_help() { return show_text_window(key_help_window); }
 Reaction show_item_help() { return show_text_window(item_help_window); }
 Reaction show_portrait() { return show_text_window(portrait_window); }
-
-Reaction open_settings_window() {
-    show_settings_window();
-    return REACT_ALL;
-}
