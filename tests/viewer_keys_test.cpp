@@ -82,6 +82,35 @@ TEST_F(ViewerKeys, ShortTableAlwaysShowsItsFirstMonth) {
     }
 }
 
+// A command changes no screen cell itself: it says what the key loop redraws, and the table
+// moves only then, clamped.
+TEST_F(ViewerKeys, CommandsAskTheLoopForTheirRedraw) {
+    struct Case {
+        bool addin;
+        int16_t key, shift;
+        Reaction reaction;
+        int16_t top_asked;  // viewer.top_month as the command leaves it
+    } cases[] = {
+        {false, DOWN, 0, REACT_ROWS, 18},     {false, ROLL_UP, 0, REACT_ROWS, 29}, {false, UP, 1, REACT_ROWS, 0},
+        {false, ' ', 0, REACT_NONE, 12},      {true, ' ', 0, REACT_ALL, 12},       {false, 't', 0, REACT_NONE, 12},
+        {false, 0x08, 0, REACT_LEAVE, 12},    {false, 'y', 0, REACT_NONE, 12},
+    };
+    for (const auto& c : cases) {
+        make_report(30, c.addin);
+        redraw_all(12);
+        viewer.top_month = c.key == DOWN || c.key == ROLL_UP ? 17 : 12;
+        const std::string row = screen_text(c.addin ? 5 : 2);
+        EXPECT_EQ(dispatch_key(c.key, c.shift), c.reaction) << std::hex << c.key;
+        EXPECT_EQ(viewer.top_month, c.top_asked) << std::hex << c.key;
+        if (!c.addin) EXPECT_EQ(screen_text(2), row) << std::hex << c.key;
+        EXPECT_EQ(react(c.reaction), c.reaction != REACT_LEAVE);
+    }
+    viewer.top_month = 24;  // past the last page
+    EXPECT_TRUE(react(REACT_ROWS));
+    EXPECT_EQ(viewer.top_month, 18);
+    EXPECT_EQ(screen_text(2).substr(1, 3), "M18");
+}
+
 TEST_F(ViewerKeys, OtherCommands) {
     viewer.top_month = 18;
     EXPECT_EQ(dispatch_key(0x08, 1), REACT_NONE);  // SHIFT+BS is no binding

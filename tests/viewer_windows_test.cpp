@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "core/colours.h"
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
@@ -245,6 +246,17 @@ TEST_F(ViewerWindows, TextWindowsShowTheirTableWhileTheClockRuns) {
             EXPECT_NE(bar.find("テレホーダイ損得計算"), std::string::npos);
         }
     }
+}
+
+// A closed window leaves no completed line behind for the next one to count on.
+TEST_F(ViewerWindows, ClosingAWindowLeavesNoLines) {
+    open_window(5, 3, 40, 4);
+    add_window_text(COLOUR_PLAIN, 1, "one");
+    add_window_text(COLOUR_PLAIN, 1, "two");
+    ASSERT_EQ(viewer.popup.line_count, 2);
+    release_window_lines();
+    EXPECT_EQ(viewer.popup.lines, nullptr);
+    EXPECT_EQ(viewer.popup.line_count, 0);
 }
 
 TEST_F(ViewerWindows, KeyInsideAWindowOpensNoOther) {
