@@ -26,8 +26,9 @@ constexpr ClockPoint short_hand_tips[16] = {
     {63, 143}, {64, 144}, {65, 145}, {65, 146}, {66, 147}, {66, 148}, {66, 149}, {66, 150},
 };
 
-void draw_hand(ClockPoint tip, int16_t colour, bool thick) {
-    if (viewer.clock_fill) {
+// A filled hand is a bar from the centre to just past its tip.
+void draw_hand(ClockPoint tip, int16_t colour, bool thick, bool filled) {
+    if (filled) {
         const int16_t dx = tip.x > 56 ? 2 : -2;
         const int16_t dy = tip.y > 150 ? 2 : -2;
         fill_bar(56, 150, static_cast<int16_t>(tip.x + dx), static_cast<int16_t>(tip.y + dy), colour);
@@ -75,37 +76,45 @@ ClockPoint hand_tip(int16_t p, bool long_hand) {
     return {static_cast<int16_t>(112 - t.x), t.y};
 }
 
-void draw_clock_time(const ClockTime& time, int16_t second_colour, int16_t hand_colour) {
-    draw_hand(hand_tip(time.second, true), second_colour, false);
-    draw_hand(hand_tip(static_cast<int16_t>((time.hour % 12) * 5 + time.minute / 12), false), hand_colour, true);
-    draw_hand(hand_tip(time.minute, true), hand_colour, true);
+void draw_clock_time(const ClockTime& time, int16_t second_colour, int16_t hand_colour, bool filled) {
+    draw_hand(hand_tip(time.second, true), second_colour, false, filled);
+    draw_hand(hand_tip(static_cast<int16_t>((time.hour % 12) * 5 + time.minute / 12), false), hand_colour, true, filled);
+    draw_hand(hand_tip(time.minute, true), hand_colour, true, filled);
 }
 
-void update_clock(bool first) {
-    if (!first) {
-        viewer.clock_new.hour = static_cast<uint8_t>(run.clock_reading.hour);
-        viewer.clock_new.minute = static_cast<uint8_t>(run.clock_reading.minute);
-        viewer.clock_new.second = static_cast<uint8_t>(run.clock_reading.second);
-    }
+namespace {
+
+// The digital clock and the hands at the time; with erase_shown the hands shown are drawn
+// over in the face's colour first.
+void show_clock_time(const ClockTime& time, bool erase_shown) {
     // PC-98 half-width digits: 0x85 then 0x4F + digit, one column each.
     char text[32];
-    std::snprintf(text, sizeof text, "%c%c%c%c時%c%c%c%c分", 0x85, 0x4F + viewer.clock_new.hour / 10, 0x85,
-                  0x4F + viewer.clock_new.hour % 10, 0x85, 0x4F + viewer.clock_new.minute / 10, 0x85, 0x4F + viewer.clock_new.minute % 10);
+    std::snprintf(text, sizeof text, "%c%c%c%c時%c%c%c%c分", 0x85, 0x4F + time.hour / 10, 0x85, 0x4F + time.hour % 10,
+                  0x85, 0x4F + time.minute / 10, 0x85, 0x4F + time.minute % 10);
     locate(7, 4);
     put_coloured(COLOUR_GREEN, text);
-    if (!first) draw_clock_time(viewer.clock_shown, CLOCK_FACE, CLOCK_FACE);
-    draw_clock_time(viewer.clock_new, CLOCK_SECOND_HAND, CLOCK_HANDS);
-    viewer.clock_shown = viewer.clock_new;
+    if (erase_shown) draw_clock_time(viewer.clock_shown, CLOCK_FACE, CLOCK_FACE, false);
+    draw_clock_time(time, CLOCK_SECOND_HAND, CLOCK_HANDS, false);
+    viewer.clock_shown = time;
+}
+
+}  // namespace
+
+void update_clock() {
+    ClockTime now;
+    now.hour = static_cast<uint8_t>(run.clock_reading.hour);
+    now.minute = static_cast<uint8_t>(run.clock_reading.minute);
+    now.second = static_cast<uint8_t>(run.clock_reading.second);
+    show_clock_time(now, true);
 }
 
 void draw_clock_face() {
     draw_box(21, 126, 91, 174, CLOCK_FACE);
     draw_hour_marks();
-    viewer.clock_new.minute = static_cast<uint8_t>(run.today.minute);
-    viewer.clock_new.hour = static_cast<uint8_t>(run.today.hour);
-    viewer.clock_new.second = static_cast<uint8_t>(run.today.second);
-    viewer.clock_fill = 1;
-    draw_clock_time(viewer.clock_new, CLOCK_FACE, CLOCK_FACE);
-    viewer.clock_fill = 0;
-    update_clock(true);
+    ClockTime start;
+    start.minute = static_cast<uint8_t>(run.today.minute);
+    start.hour = static_cast<uint8_t>(run.today.hour);
+    start.second = static_cast<uint8_t>(run.today.second);
+    draw_clock_time(start, CLOCK_FACE, CLOCK_FACE, true);
+    show_clock_time(start, false);
 }

@@ -113,7 +113,6 @@ Reaction show_name_marquee() {
         else if (key != 0)
             break;
     }
-    viewer.popup.skip_wait = 1;
-    show_window(col, row, width, height);
+    show_window(col, row, width, height, false);
     return REACT_ALL;
 }

@@ -67,8 +67,8 @@ void add_text_table(ColouredLine* table) {
     for (const ColouredLine* e = table; e->colour != -1; ++e) add_window_text(e->colour, 1, e->text);
 }
 
-void show_window(int16_t col, int16_t row, int16_t width, int16_t height) {
-    if (!viewer.popup.skip_wait) {
+void show_window(int16_t col, int16_t row, int16_t width, int16_t height, bool wait_key) {
+    if (wait_key) {
         for (int16_t i = 0; i < viewer.popup.line_count && viewer.popup.lines; ++i) {
             put_at(row + i + 1, col + 1, COLOUR_PLAIN, viewer.popup.lines[i]);
         }
@@ -78,7 +78,6 @@ void show_window(int16_t col, int16_t row, int16_t width, int16_t height) {
     blank_area(col, row, width, height);
     draw_window_frame(col, row, width, height, 0);
     release_window_lines();
-    viewer.popup.skip_wait = 0;
 }
 
 void release_window_lines() {

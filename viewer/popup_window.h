@@ -22,9 +22,9 @@ void add_window_text(int16_t colour, int16_t end_of_line, const char* text);
 // Adds every entry as one completed line; with host_frame_style the first entry takes
 // host_colour (and keeps it in the table).
 void add_text_table(ColouredLine* table);
-// Draws the lines and the frame, waits for a key and closes the window: blanks its area and
-// erases the frame. The caller asks the key loop for the redraw of the viewer.
-void show_window(int16_t col, int16_t row, int16_t width, int16_t height);
+// With wait_key, draws the lines and the frame and waits for a key; then closes the window:
+// blanks its area and erases the frame. The caller asks the key loop for the viewer's redraw.
+void show_window(int16_t col, int16_t row, int16_t width, int16_t height, bool wait_key);
 // Frees the line buffer (nothing when none is allocated); no line is left completed.
 void release_window_lines();
 // Writes the table's texts to standard output, colours left out; with indent a line feed

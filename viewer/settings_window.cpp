@@ -25,6 +25,6 @@ Reaction show_settings_window() {
     set_title_tabs(1, 16, 18, 24);
     open_window(col, SETTINGS_ROW, SETTINGS_WIDTH, WINDOW_MAX_LINES);
     build_settings_lines(LineSink{add_piece, nullptr});
-    show_window(col, SETTINGS_ROW, SETTINGS_WIDTH, viewer.popup.line_count);
+    show_window(col, SETTINGS_ROW, SETTINGS_WIDTH, viewer.popup.line_count, true);
     return REACT_ALL;
 }

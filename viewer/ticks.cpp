@@ -25,7 +25,7 @@ void start_ticks() {
     read_clock(now);
     run.clock_reading = now;
     if (run.addin_layout) {
-        update_clock(false);
+        update_clock();
         clear_countdown_area();
     }
     if (run.last_run_loss && run.month_table && run.report_last_month >= 0 &&
@@ -39,7 +39,7 @@ void start_ticks() {
 }
 
 void tick(int16_t elapsed) {
-    if (run.addin_layout) update_clock(false);
+    if (run.addin_layout) update_clock();
     advance_ticks(viewer.ticks, tick_handlers, elapsed);
 }
 

@@ -39,8 +39,6 @@ struct PopupState {
     int16_t line_count = 0;
     // Colour of the last marker put into the buffer; kept from window to window (0: none yet).
     uint8_t colour = 0;
-    // The next show_window only closes the window.
-    int16_t skip_wait = 0;
     TitleTabs tabs;
 };
 
@@ -56,9 +54,7 @@ struct ViewerState {
     char status_text[SCREEN_COLS + 1] = {};
 
     TickSlot ticks[TICK_COUNT] = {{1, 0}, {1, 0}, {0, 0}, {0, 0}};
-    ClockTime clock_shown;
-    ClockTime clock_new;
-    int16_t clock_fill = 0;  // the hands are drawn as bars
+    ClockTime clock_shown;  // the analog clock's hands on the planes
 
     // Set once the progress box has been drawn or erased.
     int16_t progress_box_drawn = 0;

@@ -30,7 +30,7 @@ Reaction show_text_window(const TextWindow& w) {
     set_title_tabs(w.tab_col, w.tab_width, -1, 0);
     open_window(col, row, w.width, w.height);
     add_text_table(w.table);
-    show_window(col, row, w.width, w.height);
+    show_window(col, row, w.width, w.height, true);
     return REACT_ALL;
 }
 
