@@ -30,9 +30,12 @@
 #include "report/listings.h"
 #include "report/report.h"
 #include "report/report_store.h"
-#include "viewer/clock.h"
+#include "report/result_rows.h"
+#include "viewer/analog_clock.h"
+#include "viewer/draw.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -138,7 +141,7 @@ ReadSummary read_summary;
 // screen holds none, and goes on to be drawn).
 void error_line(const std::string& text) {
     if (pixel_request.png_path.empty()) {
-        if (run.viewer_started) leave_viewer();
+        if (viewer.started) leave_viewer();
         if (console_is_started()) console_stop();
     }
     stream_printf(std_err(), "xub: %s\n", text.c_str());
@@ -196,6 +199,7 @@ void hint_as_of_last() {
 
 void initialise_run(int argc, char** argv) {
     reset_run_state();
+    reset_viewer_state();
     run.text_out = &std_out();
     const int16_t source_rows = log_source_count();
     read_today();

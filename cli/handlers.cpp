@@ -12,8 +12,8 @@
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/recognise.h"
+#include "viewer/draw.h"
 #include "viewer/popup_window.h"
-#include "viewer/viewer.h"
 #include "viewer/window_tables.h"
 
 namespace {

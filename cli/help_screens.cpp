@@ -18,8 +18,10 @@
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "report/report_store.h"
+#include "viewer/draw.h"
 #include "viewer/progress.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 int (*help_key_source)() = prompt_key;
 
@@ -241,14 +243,14 @@ void help_pager() {
 }
 
 void prepare_help_screen() {
-    if (progress_box_drawn) show_progress_box(0);
+    if (viewer.progress_box_drawn) show_progress_box(0);
     // With --png the screen is the picture's, whatever the layout.
     const bool png = start_png_screens();
     help_console = run.addin_layout || parser.console_help || png;
     help_file_open = false;
     if (help_console) {
         if (!console_start(run.addin_layout != 0)) exit_program(1);
-    } else if (run.viewer_started || console_is_started()) {
+    } else if (viewer.started || console_is_started()) {
         // Written text must be seen: the terminal is given back to the stream first.
         leave_viewer();
         console_stop();

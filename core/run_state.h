@@ -186,12 +186,7 @@ struct RunState {
     uint8_t store_colour = 0;
 
     // Viewer working values.
-    int16_t viewer_started = 0;
-    int16_t top_month = -1;
     int16_t hm_toggle = 0;
-    int16_t key_poll_count = 0;
-    int16_t leave_requested = 0;
-    int16_t hold_pose = 1;
     Timestamp clock_reading{0, 0, 0, 0, 0, -10};
 };
 

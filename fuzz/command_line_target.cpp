@@ -34,7 +34,6 @@
 #include "core/text_stream.h"
 #include "fuzz/exit_seam.h"
 #include "fuzz/fuzz_support.h"
-#include "viewer/clock.h"
 
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 

@@ -27,7 +27,6 @@
 #include "logs/log_reader.h"
 #include "logs/parallel_scan.h"
 #include "logs/recognise.h"
-#include "viewer/clock.h"
 
 extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
 

@@ -57,7 +57,7 @@ TEST_F(SettingsListing, WholeListing) {
               "\n"
               " 《対象料金ファイル》\n\n"
               " WTERM.TEL                     e/a/long/directory/TELFEE.TEL\n");
-    EXPECT_EQ(window_line_count, 0);  // the listing fills no window
+    EXPECT_EQ(viewer.popup.line_count, 0);  // the listing fills no window
 }
 
 TEST_F(SettingsListing, DefaultsWithoutAccessPointsOrStartDate) {
@@ -104,7 +104,7 @@ TEST_F(SettingsListing, CrowdedListingKeepsEveryLine) {
     write_settings_lines(*run.text_out);
     const std::string text = capture.text();
     EXPECT_NE(text.find(" LOG8.TEL                      LOG9.TEL                     \n"), std::string::npos) << text;
-    EXPECT_EQ(window_line_count, 0);
+    EXPECT_EQ(viewer.popup.line_count, 0);
 }
 
 TEST(PathTail, LastBytes) {
@@ -117,7 +117,7 @@ TEST(PathTail, LastBytes) {
 struct WindowBuffer : ::testing::Test {
     void SetUp() override {
         cli_test::fresh_run();
-        window_colour = 0;
+        viewer.popup.colour = 0;
         open_window(1, 2, 61, 19);
     }
     void TearDown() override { release_window_lines(); }
@@ -129,20 +129,20 @@ TEST_F(WindowBuffer, PiecesMarkersAndLines) {
     add_window_text(37, 0, "b");
     add_window_text(31, 1, "red");
     add_window_text(31, 1, "");
-    ASSERT_EQ(window_line_count, 3);
-    EXPECT_STREQ(window_lines[0], "@Mtitle");
-    EXPECT_STREQ(window_lines[1], "@Hab@Bred");
-    EXPECT_STREQ(window_lines[2], "");
-    EXPECT_EQ(window_colour, 31);  // kept for the next window
+    ASSERT_EQ(viewer.popup.line_count, 3);
+    EXPECT_STREQ(viewer.popup.lines[0], "@Mtitle");
+    EXPECT_STREQ(viewer.popup.lines[1], "@Hab@Bred");
+    EXPECT_STREQ(viewer.popup.lines[2], "");
+    EXPECT_EQ(viewer.popup.colour, 31);  // kept for the next window
 }
 
 TEST_F(WindowBuffer, LongLineKeepsWholeCharacters) {
     const std::string wide(100, 'x');
     add_window_text(0, 0, std::string(94, 'a').c_str());
     add_window_text(0, 1, "あい");  // 94 + 2 bytes would pass the 95 a line holds
-    EXPECT_EQ(std::string(window_lines[0]), std::string(94, 'a'));
+    EXPECT_EQ(std::string(viewer.popup.lines[0]), std::string(94, 'a'));
     add_window_text(0, 1, wide.c_str());
-    EXPECT_EQ(std::strlen(window_lines[1]), 95u);
+    EXPECT_EQ(std::strlen(viewer.popup.lines[1]), 95u);
 }
 
 TEST_F(WindowBuffer, TwentiethLineIsFatal) {
@@ -156,8 +156,8 @@ TEST_F(WindowBuffer, HostStyleTakesTheHostColourForTheFirstLine) {
     run.host_colour = 33;
     add_text_table(table);
     EXPECT_EQ(table[0].colour, 33);
-    EXPECT_STREQ(window_lines[0], "@Dhead");
-    EXPECT_STREQ(window_lines[1], "@Hbody");
+    EXPECT_STREQ(viewer.popup.lines[0], "@Dhead");
+    EXPECT_STREQ(viewer.popup.lines[1], "@Hbody");
 }
 
 TEST(WindowTables, LinesFillTheirWindowsWidth) {

@@ -11,7 +11,7 @@
 #include "core/wrap.h"
 #include "logs/accounting.h"
 #include "tests/logs_test_support.h"
-#include "viewer/viewer.h"
+#include "viewer/draw.h"
 
 using namespace logs_test;
 

@@ -69,7 +69,7 @@ TEST_F(Listings, SettingsListingHeadingAndStreamFlag) {
     const std::string listed = captured();
     open_window(1, 2, 61, 19);
     add_window_text(37, 1, "drawn");
-    EXPECT_EQ(window_line_count, 1);
+    EXPECT_EQ(viewer.popup.line_count, 1);
     EXPECT_EQ(captured(), listed);
     release_window_lines();
 }

@@ -46,12 +46,12 @@ struct ViewerCompanion : ::testing::Test {
 TEST_F(ViewerCompanion, RunsDazeraAndRedrawsAtTheSameMonth) {
     write_file("DAZERA", "#!/bin/sh\necho \"$#\" > \"${0%/*}/ran\"\n", 0755);
     console_push_key('j');
-    dispatch_key(0x0D, 0);
+    handle_key(0x0D, 0);
     std::ifstream ran(dir + "/ran");
     std::string args;
     ASSERT_TRUE(std::getline(ran, args)) << "DAZERA did not run";
     EXPECT_EQ(args, "0");
-    EXPECT_EQ(run.top_month, 17);
+    EXPECT_EQ(viewer.top_month, 17);
     EXPECT_EQ(screen_text(2, 2, 4), "M17");
     EXPECT_EQ(screen_text(14, 1, 2), "S0");
     EXPECT_EQ(read_key(), 'j');  // no key was waited for
@@ -63,9 +63,9 @@ TEST_F(ViewerCompanion, WithoutARunnableDazeraAKeyIsTakenAndNotDispatched) {
     console_push_key(0);    // no key yet
     console_push_key('j');  // would scroll down
     console_push_key('k');
-    dispatch_key(0x0D, 0);
+    handle_key(0x0D, 0);
     EXPECT_NE(access((dir + "/ran").c_str(), F_OK), 0);
-    EXPECT_EQ(run.top_month, 17);
+    EXPECT_EQ(viewer.top_month, 17);
     EXPECT_EQ(screen_text(2, 2, 4), "M17");
     // The red message at column 3, drawn over by the redraw as far as the summary row reaches.
     EXPECT_EQ(screen_text(14, 1, 10), "S0 summary");

@@ -8,7 +8,7 @@
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/ticks.h"
 #include "viewer/figure_tables.h"
 #include "viewer/keys.h"
 #include "viewer/popup_window.h"
@@ -37,9 +37,9 @@ struct ViewerFigure : ::testing::Test {
     // A fresh 30-month report in the wide or the narrow layout, the figure at its start values.
     void layout(bool narrow) {
         make_report(30, narrow);
-        run.hold_pose = 0;
-        dance_frame = celebration_frame = celebration_repeat = 0;
-        progress_box_drawn = 0;
+        viewer.hold_pose = 0;
+        viewer.dance_frame = viewer.celebration_frame = viewer.celebration_repeat = 0;
+        viewer.progress_box_drawn = 0;
     }
     static int row0() { return run.table_row_origin; }
     static int col0() { return run.table_col_origin; }
@@ -98,9 +98,9 @@ TEST_F(ViewerFigure, FramePositionsInBothLayouts) {
 }
 
 TEST_F(ViewerFigure, HoldPoseRepeatsOneFrame) {
-    run.hold_pose = 1;
+    viewer.hold_pose = 1;
     EXPECT_EQ(draw_figure_frame(56, 18, 9, 0, 0), 9);
-    EXPECT_EQ(run.hold_pose, 0);
+    EXPECT_EQ(viewer.hold_pose, 0);
     EXPECT_EQ(draw_figure_frame(56, 18, 9, 0, 0), 12);
     // A frame that is no pose's first row (a foreign history file) shows the first pose.
     for (int16_t bad : {7, 21, 9999, -3}) {
@@ -121,23 +121,23 @@ TEST_F(ViewerFigure, CelebrationPlaysSevenTicksThenStops) {
         run.last_run_loss = 1;
         run.month_table[29].window_units = 180;
         start_ticks();
-        ASSERT_EQ(tick_table[TICK_CELEBRATION].enabled, 1);
+        ASSERT_EQ(viewer.ticks[TICK_CELEBRATION].enabled, 1);
         toggle_dance();  // the idle dance is on too, and draws nothing while the celebration runs
-        run.hold_pose = 1;
+        viewer.hold_pose = 1;
         for (int t = 0; t < 7; ++t) {
             viewer_test::clear_model();
             tick(1);
             EXPECT_EQ(viewer_word(), words[narrow][t]) << narrow << " tick " << t;
             EXPECT_EQ(viewer_pose_row(), figure_rows[3 * poses[t]]) << narrow << " tick " << t;
             EXPECT_EQ(paid_off_text(), narrow ? "元取り！" : "元取ったよ！") << narrow << " tick " << t;
-            EXPECT_EQ(dance_frame, 0);
+            EXPECT_EQ(viewer.dance_frame, 0);
         }
-        EXPECT_EQ(tick_table[TICK_CELEBRATION].enabled, 0);
+        EXPECT_EQ(viewer.ticks[TICK_CELEBRATION].enabled, 0);
         // Then the dance takes over at its own first pose.
         viewer_test::clear_model();
         tick(1);
         EXPECT_EQ(viewer_word(), narrow ? "計算中！" : "計算中！　　");
-        EXPECT_EQ(dance_frame, 3);
+        EXPECT_EQ(viewer.dance_frame, 3);
         if (narrow) {
             EXPECT_EQ(paid_off_text(), "        ");  // the small figure's area was wiped
         }
@@ -183,10 +183,10 @@ TEST_F(ViewerFigure, ProgressBoxShownAndErased) {
         EXPECT_EQ(at(6, col, 19), "     計算中です    ");
         EXPECT_EQ(at(8, col, 19), " ちょっと待ってネ! ");
         EXPECT_EQ(cell_colour(row0() + 8, col0() + col), 37);
-        EXPECT_EQ(progress_box_drawn, 1);
-        EXPECT_EQ(first_tab_col, 4);
-        EXPECT_EQ(first_tab_width, 11);
-        EXPECT_EQ(second_tab_col, -1);
+        EXPECT_EQ(viewer.progress_box_drawn, 1);
+        EXPECT_EQ(viewer.popup.tabs.first_col, 4);
+        EXPECT_EQ(viewer.popup.tabs.first_width, 11);
+        EXPECT_EQ(viewer.popup.tabs.second_col, -1);
         show_progress_box(0);
         for (int row = 6; row <= 9; ++row) EXPECT_EQ(at(row, col, 19), std::string(19, ' '));
     }
@@ -201,7 +201,7 @@ TEST_F(ViewerFigure, ProgressBoxShownAndErased) {
 TEST_F(ViewerFigure, CalculationFigureMovesOncePerSecond) {
     for (bool narrow : {false, true}) {
         layout(narrow);
-        run.hold_pose = 1;  // as at the program start
+        viewer.hold_pose = 1;  // as at the program start
         run.figure_frame = 6;
         const int col = narrow ? 23 : 30;
         // The running clock's first reading always reports seconds.

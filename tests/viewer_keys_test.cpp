@@ -7,7 +7,7 @@
 #include "core/run_state.h"
 #include "report/report_store.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/ticks.h"
 #include "viewer/keys.h"
 #include "viewer/viewer.h"
 
@@ -23,9 +23,9 @@ constexpr int16_t UP = KEYCODE_UP, DOWN = KEYCODE_DOWN, LEFT = KEYCODE_LEFT, RIG
 struct ViewerKeys : ::testing::Test {
     void SetUp() override { make_report(30); }
     int16_t after(int16_t top, int16_t key, int16_t shift = 0) {
-        run.top_month = top;
-        dispatch_key(key, shift);
-        return run.top_month;
+        viewer.top_month = top;
+        handle_key(key, shift);
+        return viewer.top_month;
     }
 };
 
@@ -82,43 +82,71 @@ TEST_F(ViewerKeys, ShortTableAlwaysShowsItsFirstMonth) {
     }
 }
 
-TEST_F(ViewerKeys, OtherCommands) {
-    run.top_month = 18;
-    dispatch_key(0x08, 1);  // SHIFT+BS is no binding
-    EXPECT_EQ(run.leave_requested, 0);
-    dispatch_key(0x08, 0);
-    EXPECT_EQ(run.leave_requested, 1);
+// A command changes no screen cell itself: it says what the key loop redraws, and the table
+// moves only then, clamped.
+TEST_F(ViewerKeys, CommandsAskTheLoopForTheirRedraw) {
+    struct Case {
+        bool addin;
+        int16_t key, shift;
+        Reaction reaction;
+        int16_t top_asked;  // viewer.top_month as the command leaves it
+    } cases[] = {
+        {false, DOWN, 0, REACT_ROWS, 18},     {false, ROLL_UP, 0, REACT_ROWS, 29}, {false, UP, 1, REACT_ROWS, 0},
+        {false, ' ', 0, REACT_NONE, 12},      {true, ' ', 0, REACT_ALL, 12},       {false, 't', 0, REACT_NONE, 12},
+        {false, 0x08, 0, REACT_LEAVE, 12},    {false, 'y', 0, REACT_NONE, 12},
+    };
+    for (const auto& c : cases) {
+        make_report(30, c.addin);
+        redraw_all(12);
+        viewer.top_month = c.key == DOWN || c.key == ROLL_UP ? 17 : 12;
+        const std::string row = screen_text(c.addin ? 5 : 2);
+        EXPECT_EQ(dispatch_key(c.key, c.shift), c.reaction) << std::hex << c.key;
+        EXPECT_EQ(viewer.top_month, c.top_asked) << std::hex << c.key;
+        if (!c.addin) EXPECT_EQ(screen_text(2), row) << std::hex << c.key;
+        EXPECT_EQ(react(c.reaction), c.reaction != REACT_LEAVE);
+    }
+    viewer.top_month = 24;  // past the last page
+    EXPECT_TRUE(react(REACT_ROWS));
+    EXPECT_EQ(viewer.top_month, 18);
+    EXPECT_EQ(screen_text(2).substr(1, 3), "M18");
+}
 
-    run.hold_pose = 0;
-    dispatch_key('t', 0);
-    EXPECT_EQ(tick_table[TICK_DANCE].enabled, 1);
-    EXPECT_EQ(run.hold_pose, 1);
-    dispatch_key('T', 1);
-    EXPECT_EQ(tick_table[TICK_DANCE].enabled, 0);
+TEST_F(ViewerKeys, OtherCommands) {
+    viewer.top_month = 18;
+    EXPECT_EQ(dispatch_key(0x08, 1), REACT_NONE);  // SHIFT+BS is no binding
+    EXPECT_EQ(dispatch_key(0x08, 0), REACT_LEAVE);
+    EXPECT_FALSE(handle_key(0x08, 0));
+
+    viewer.hold_pose = 0;
+    handle_key('t', 0);
+    EXPECT_EQ(viewer.ticks[TICK_DANCE].enabled, 1);
+    EXPECT_EQ(viewer.hold_pose, 1);
+    handle_key('T', 1);
+    EXPECT_EQ(viewer.ticks[TICK_DANCE].enabled, 0);
 
     // SPACE in the wide layout flips the toggle and changes nothing on the screen.
     redraw_all(18);
     const std::string row = screen_text(2);
     std::snprintf(run.line_store[18], STORE_ROW_BYTES, "rebuilt?");
-    dispatch_key(' ', 0);
+    handle_key(' ', 0);
     EXPECT_EQ(run.hm_toggle, 1);
     EXPECT_EQ(screen_text(2), row);
     EXPECT_EQ(std::string(run.line_store[18]), "rebuilt?");
-    dispatch_key(' ', 1);  // SHIFT+SPACE is no binding
+    handle_key(' ', 1);  // SHIFT+SPACE is no binding
     EXPECT_EQ(run.hm_toggle, 1);
 }
 
 TEST_F(ViewerKeys, SpaceRebuildsTheNarrowRowsAsHoursAndMinutes) {
     make_report(30, true);
     redraw_all(18);
-    dispatch_key(' ', 0);
+    handle_key(' ', 0);
     EXPECT_EQ(run.hm_toggle, 1);
     EXPECT_EQ(run.report_channels, CHANNEL_STORE);
     EXPECT_EQ(run.row_cursor, 30);
     // Months without calls: 0 minutes shown as 00:00'.
     for (int16_t m : {0, 18, 29}) EXPECT_NE(std::string(run.line_store[m]).find("00:00'"), std::string::npos) << m;
     EXPECT_NE(screen_text(3 + 2).find("00:00'"), std::string::npos);
-    dispatch_key(' ', 0);
+    handle_key(' ', 0);
     EXPECT_EQ(run.hm_toggle, 0);
     EXPECT_EQ(std::string(run.line_store[18]).find("00:00'"), std::string::npos);
 }

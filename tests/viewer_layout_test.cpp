@@ -7,7 +7,7 @@
 #include "report/result_rows.h"
 #include "report/summary.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/ticks.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -81,7 +81,7 @@ TEST_F(ViewerLayout, StatusRow) {
 
 TEST_F(ViewerLayout, OpensOnTheLastTwelveMonths) {
     redraw_all(run.report_last_month);
-    EXPECT_EQ(run.top_month, 18);
+    EXPECT_EQ(viewer.top_month, 18);
     for (int i = 0; i < 12; ++i) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "M%02d whitered", 18 + i);
@@ -105,7 +105,7 @@ TEST_F(ViewerLayout, ShortTableShowsItsFirstMonthAndLeavesTheOtherRows) {
 
 TEST_F(ViewerLayout, SummaryBlockPlacement) {
     // The two rows the summary writer leaves empty carry the block averages of the visible months.
-    run.top_month = 18;
+    viewer.top_month = 18;
     draw_summary();
     for (int i = 0; i < 10; ++i) {
         const int col = i == 1 ? 2 : 1;
@@ -116,7 +116,7 @@ TEST_F(ViewerLayout, SummaryBlockPlacement) {
         }
     }
     make_report(30, true);
-    run.top_month = 18;
+    viewer.top_month = 18;
     draw_summary();
     for (int i = 0; i < 7; ++i) {
         const int col = 13 + (i <= 1 ? 2 : 1);
@@ -130,7 +130,7 @@ TEST_F(ViewerLayout, SummaryBlockPlacement) {
 
 TEST_F(ViewerLayout, BlockAverageRowsOfTheVisibleMonths) {
     // Months 12..17 form the first block and 18..23 the second.
-    run.top_month = 12;
+    viewer.top_month = 12;
     draw_block_averages(12);
     int32_t gain = 0;
     const int32_t minutes = block_average(12, gain);
@@ -170,7 +170,7 @@ TEST_F(ViewerLayout, ClearViewerArea) {
 
 TEST_F(ViewerLayout, TraceRowsWhileTheLogsAreRead) {
     show_trace_row(3);
-    EXPECT_EQ(run.top_month, 3);
+    EXPECT_EQ(viewer.top_month, 3);
     EXPECT_EQ(run.row_month, 3);
     const std::string row3 = screen_text(2, 2, 60);
     // Only the month's own row is repainted while it lies on the screen.
@@ -180,9 +180,9 @@ TEST_F(ViewerLayout, TraceRowsWhileTheLogsAreRead) {
     EXPECT_NE(screen_text(4, 2, 8), "changed");
     // A month below the twelve rows redraws them from that month, clamped to the table.
     show_trace_row(25);
-    EXPECT_EQ(run.top_month, 18);
+    EXPECT_EQ(viewer.top_month, 18);
     show_trace_row(2);
-    EXPECT_EQ(run.top_month, 2);
+    EXPECT_EQ(viewer.top_month, 2);
     EXPECT_EQ(screen_text(5, 2, 8), "changed");
 }
 

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/ticks.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -45,8 +45,8 @@ TEST_F(ViewerLoop, LeavingKeys) {
         console_push_key(c.key, c.shift);
         console_push_key(KEYCODE_DOWN);  // never read
         run_viewer();
-        EXPECT_EQ(run.top_month, 18) << std::hex << c.key;
-        EXPECT_EQ(run.viewer_started, 0);
+        EXPECT_EQ(viewer.top_month, 18) << std::hex << c.key;
+        EXPECT_EQ(viewer.started, 0);
         EXPECT_FALSE(console_is_started());
         // The key after the leaving one is still waiting.
         EXPECT_EQ(read_key(), KEYCODE_DOWN);
@@ -62,13 +62,13 @@ TEST_F(ViewerLoop, OpensOnTheLastPageAndScrolls) {
     console_push_key(KEYCODE_UP);
     console_push_key(KEYCODE_ESC);
     run_viewer();
-    EXPECT_EQ(run.top_month, 5);
+    EXPECT_EQ(viewer.top_month, 5);
     EXPECT_EQ(screen_text(3 + 2, 13 + 2, 13 + 4), "M05");
     EXPECT_EQ(screen_text(3 + 1, 13 + 4, 13 + 5), "年");  // the column header is drawn by the tick handlers
 }
 
 TEST_F(ViewerLoop, ClockIsReadOnEveryTwentySixthPoll) {
-    run.viewer_started = 1;
+    viewer.started = 1;
     for (int i = 0; i < 25; ++i) ASSERT_TRUE(poll_once());
     EXPECT_EQ(clock_reads, 0);
     ASSERT_TRUE(poll_once());
@@ -87,9 +87,9 @@ TEST_F(ViewerLoop, LeaveViewerGivesTheConsoleBackOnce) {
     leave_viewer();  // the driver took the console before the viewer started
     EXPECT_FALSE(console_is_started());
     console_start(run.addin_layout != 0);
-    run.viewer_started = 1;
+    viewer.started = 1;
     leave_viewer();
-    EXPECT_EQ(run.viewer_started, 0);
+    EXPECT_EQ(viewer.started, 0);
     EXPECT_FALSE(console_is_started());
     leave_viewer();
     EXPECT_FALSE(console_is_started());

@@ -11,7 +11,9 @@
 #include "console/console.h"
 #include "core/run_state.h"
 #include "core/run_tables.h"
+#include "viewer/draw.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace viewer_test {
 

@@ -8,14 +8,16 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "core/colours.h"
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/ticks.h"
 #include "viewer/keys.h"
 #include "viewer/marquee.h"
 #include "viewer/popup_window.h"
 #include "viewer/viewer.h"
+#include "viewer/window_frame.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -146,8 +148,8 @@ struct WaitSnapshot {
         t = {1997, 6, 15, 12, 34, static_cast<int16_t>(reads)};
         if (++reads == take_at) {
             model = console_model();
-            line_count = window_line_count;
-            header_enabled = tick_table[TICK_HEADER].enabled;
+            line_count = viewer.popup.line_count;
+            header_enabled = viewer.ticks[TICK_HEADER].enabled;
         }
     }
     static void reset() {
@@ -207,10 +209,10 @@ TEST_F(ViewerWindows, TextWindowsShowTheirTableWhileTheClockRuns) {
         open_viewer(c.addin);
         const int oy = c.addin ? 3 : 0, ox = c.addin ? 13 : 0;
         push_wait_then('j');  // a scroll key closes the window and does nothing else
-        dispatch_key(c.key, 0);
+        handle_key(c.key, 0);
 
         // Closed: the same first month, the key consumed, the column header back, no text left.
-        EXPECT_EQ(run.top_month, 10);
+        EXPECT_EQ(viewer.top_month, 10);
         EXPECT_EQ(read_key(), 0);
         EXPECT_EQ(screen_text(oy + 2, ox + 2, ox + 4), "M10");
         EXPECT_EQ(screen_text(oy + 1, ox + 4, ox + 5), "年");
@@ -218,7 +220,7 @@ TEST_F(ViewerWindows, TextWindowsShowTheirTableWhileTheClockRuns) {
         if (!c.addin) {
             EXPECT_TRUE(lit_pixels().empty());
         }
-        EXPECT_EQ(tick_table[TICK_HEADER].enabled, 1);
+        EXPECT_EQ(viewer.ticks[TICK_HEADER].enabled, 1);
 
         WaitSnapshot::show();
         int n = 0;
@@ -246,11 +248,22 @@ TEST_F(ViewerWindows, TextWindowsShowTheirTableWhileTheClockRuns) {
     }
 }
 
+// A closed window leaves no completed line behind for the next one to count on.
+TEST_F(ViewerWindows, ClosingAWindowLeavesNoLines) {
+    open_window(5, 3, 40, 4);
+    add_window_text(COLOUR_PLAIN, 1, "one");
+    add_window_text(COLOUR_PLAIN, 1, "two");
+    ASSERT_EQ(viewer.popup.line_count, 2);
+    release_window_lines();
+    EXPECT_EQ(viewer.popup.lines, nullptr);
+    EXPECT_EQ(viewer.popup.line_count, 0);
+}
+
 TEST_F(ViewerWindows, KeyInsideAWindowOpensNoOther) {
     open_viewer(false);
     console_push_key('i');  // closes the key help; the settings window does not open
     console_push_key('x');
-    dispatch_key(KEYCODE_HELP, 0);
+    handle_key(KEYCODE_HELP, 0);
     EXPECT_EQ(read_key(), 'x');
     EXPECT_EQ(screen_text(4).find("オプション設定状況"), std::string::npos);
 }
@@ -280,8 +293,8 @@ TEST_F(ViewerWindows, CrowdedSettingsShowNineteenLinesAndGoOn) {
         crowd_settings();
         const int oy = addin ? 3 : 0, ox = addin ? 13 : 0, col = addin ? 1 : 11;
         push_wait_then('k');
-        dispatch_key('i', 0);
-        EXPECT_EQ(run.top_month, 10);
+        handle_key('i', 0);
+        EXPECT_EQ(viewer.top_month, 10);
         EXPECT_EQ(read_key(), 0);
         EXPECT_EQ(screen_text(oy + 3).find("オプション設定状況"), std::string::npos);
 
@@ -330,13 +343,13 @@ TEST_F(ViewerWindows, MarqueeStepsSlowerAndFasterAndCloses) {
         for (int i = 0; i < 10; ++i) console_push_key(UP);
         console_push_key(DOWN);
         console_push_key('?' & ~0x20);  // any other key closes it, even the marquee's own
-        dispatch_key('?', 0);
+        handle_key('?', 0);
 
         const std::vector<int32_t> expected = {166, 183, 202, 223, 246, 271, 299, 329, 362, 399, 439, 395};
         EXPECT_EQ(step_waits, expected);  // ten times slower: about 2.6 times as long
-        EXPECT_EQ(marquee_delay, 395);
+        EXPECT_EQ(viewer.marquee_delay, 395);
         EXPECT_EQ(read_key(), 0);  // the closing key is consumed
-        EXPECT_EQ(run.top_month, 10);
+        EXPECT_EQ(viewer.top_month, 10);
         // The colours move one letter further each step: letter i has ((step - i) mod 7) + 31.
         ASSERT_GE(step_colours.size(), 2u);
         for (int k = 0; k < 2; ++k)
@@ -351,7 +364,7 @@ TEST_F(ViewerWindows, MarqueeStepsSlowerAndFasterAndCloses) {
         // The next opening starts again at a sixth of a second.
         step_waits.clear();
         console_push_key('x');
-        dispatch_key('?', 0);
+        handle_key('?', 0);
         EXPECT_EQ(step_waits, std::vector<int32_t>{166});
     }
 }
@@ -363,7 +376,7 @@ TEST_F(ViewerWindows, MarqueeKeepsTheClockRunning) {
     for (int i = 0; i < 26; ++i) console_push_key(0);  // the clock is read on the 26th poll
     console_push_key('x');
     WaitSnapshot::take_at = 1;
-    dispatch_key('?', 0);
+    handle_key('?', 0);
     WaitSnapshot::take_at = 2;
     EXPECT_EQ(step_waits.size(), 27u);
     EXPECT_GE(WaitSnapshot::reads, 1);

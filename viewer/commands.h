@@ -1,11 +1,20 @@
-// Viewer commands that open pop-up windows or start the companion program; each ends
-// with a full redraw of the viewer.
+// What a viewer command asks of the key loop when it returns, and the commands that open
+// pop-up windows or start the companion program (each asks for a full redraw).
 #pragma once
 
-void show_key_help();
-void show_item_help();
-void show_portrait();
-void show_name_marquee();
-// The settings window drawn on the screen (key I).
-void open_settings_window();
-void start_companion();
+#include <cstdint>
+
+enum Reaction : uint8_t {
+    REACT_NONE = 0,
+    REACT_ROWS = 1,   // draw the table from viewer.top_month (clamped), with its block averages
+    REACT_ALL = 2,    // redraw the whole viewer from viewer.top_month
+    REACT_LEAVE = 3,  // end the viewer
+};
+
+Reaction show_key_help();
+Reaction show_item_help();
+Reaction show_portrait();
+Reaction show_name_marquee();
+// The settings lines (report/settings_lines.h) that fit in a pop-up window (key I).
+Reaction show_settings_window();
+Reaction start_companion();

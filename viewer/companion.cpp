@@ -6,12 +6,9 @@
 #include "core/colours.h"
 #include "core/run_state.h"
 #include "viewer/commands.h"
-#include "viewer/viewer.h"
+#include "viewer/draw.h"
 
-namespace {
-}
-
-void start_companion() {
+Reaction start_companion() {
     const std::string path = find_program("DAZERA");
     bool ran = false;
     if (!path.empty()) {
@@ -26,5 +23,5 @@ void start_companion() {
         while (read_key_until_second(waited_out) == 0) {
         }
     }
-    redraw_all(run.top_month);
+    return REACT_ALL;
 }

@@ -6,19 +6,17 @@
 #include "report/evaluation.h"
 #include "report/report_store.h"
 #include "report/result_rows.h"
-#include "viewer/clock.h"
-#include "viewer/commands.h"
-#include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 constexpr int16_t SHIFT_ANY = -1;
 constexpr int16_t SHIFT_NONE = 0;
-constexpr int16_t SHIFT_SHIFT = 1;
+constexpr int16_t SHIFT_SHIFT = SHIFT_BIT;
 constexpr int16_t SHIFT_CAPS = 8;
 
 // A table entry for a command that takes no amount.
-template <void (*Command)()>
-void no_amount(int16_t) {
-    Command();
+template <Reaction (*Command)()>
+Reaction no_amount(int16_t) {
+    return Command();
 }
 
 const KeyBinding key_table[] = {
@@ -48,7 +46,7 @@ const KeyBinding key_table[] = {
     {'Z', SHIFT_ANY, no_amount<scroll_last>, 0},                        // Z z
     {ctrl_key('R'), SHIFT_ANY, no_amount<next_year>, 0},                // CTRL+R 2
     {ctrl_key('C'), SHIFT_ANY, no_amount<previous_year>, 0},            // CTRL+C #
-    {'I', SHIFT_ANY, no_amount<open_settings_window>, 0},               // I i
+    {'I', SHIFT_ANY, no_amount<show_settings_window>, 0},               // I i
     {'P', SHIFT_ANY, no_amount<show_item_help>, 0},                     // P p
     {'Q', SHIFT_ANY, no_amount<show_portrait>, 0},                      // Q q
     {ctrl_key('?'), SHIFT_ANY, no_amount<show_name_marquee>, 0},        // ? (0x3F with bit 0x20 cleared)
@@ -56,54 +54,68 @@ const KeyBinding key_table[] = {
     {-1, 0, nullptr, 0},
 };
 
-void dispatch_key(int16_t key, int16_t shift) {
+Reaction dispatch_key(int16_t key, int16_t shift) {
     shift = static_cast<int16_t>(shift & ~SHIFT_CAPS);
     for (const KeyBinding* b = key_table; b->key != -1; ++b) {
         const bool match = b->shift == SHIFT_ANY ? static_cast<int16_t>(key & ~0x20) == b->key
                                                  : key == b->key && shift == b->shift;
-        if (match) {
-            b->command(b->amount);
-            return;
-        }
+        if (match) return b->command(b->amount);
     }
+    return REACT_NONE;
 }
 
-void scroll_down(int16_t rows) { scroll_to(add16(run.top_month, rows)); }
-void scroll_up(int16_t rows) { scroll_to(low16(run.top_month - rows)); }
-void scroll_first() { scroll_to(run.report_first_month); }
-void scroll_last() { scroll_to(run.report_last_month); }
-
-void next_year() {
-    const int16_t m = slot_month(run.top_month);
-    run.top_month = low16(run.top_month + 12 - (m - 1) % 12);
-    scroll_to(run.top_month);
+Reaction scroll_down(int16_t rows) {
+    viewer.top_month = add16(viewer.top_month, rows);
+    return REACT_ROWS;
 }
 
-void previous_year() {
-    const int16_t m = slot_month(run.top_month);
+Reaction scroll_up(int16_t rows) {
+    viewer.top_month = low16(viewer.top_month - rows);
+    return REACT_ROWS;
+}
+
+Reaction scroll_first() {
+    viewer.top_month = run.report_first_month;
+    return REACT_ROWS;
+}
+
+Reaction scroll_last() {
+    viewer.top_month = run.report_last_month;
+    return REACT_ROWS;
+}
+
+Reaction next_year() {
+    const int16_t m = slot_month(viewer.top_month);
+    viewer.top_month = low16(viewer.top_month + 12 - (m - 1) % 12);
+    return REACT_ROWS;
+}
+
+Reaction previous_year() {
+    const int16_t m = slot_month(viewer.top_month);
     if (m - 1 > 0)
-        run.top_month = low16(run.top_month - (m - 1) % 12);
+        viewer.top_month = low16(viewer.top_month - (m - 1) % 12);
     else
-        run.top_month = low16(run.top_month - 12);
-    scroll_to(run.top_month);
+        viewer.top_month = low16(viewer.top_month - 12);
+    return REACT_ROWS;
 }
 
-void toggle_minutes_display() {
+Reaction toggle_minutes_display() {
     run.hm_toggle = run.hm_toggle ? 0 : 1;
-    if (!run.addin_layout) return;
+    if (!run.addin_layout) return REACT_NONE;
     run.row_cursor = run.report_first_month;
     run.report_channels = CHANNEL_STORE;
     for (int32_t m = run.report_first_month; m <= run.report_last_month; ++m) {
         run.row_month = static_cast<int16_t>(m);
         build_month_row(static_cast<int16_t>(m));
     }
-    redraw_all(run.top_month);
+    return REACT_ALL;
 }
 
-void toggle_dance() {
-    TickEntry& dance = tick_table[TICK_DANCE];
+Reaction toggle_dance() {
+    TickSlot& dance = viewer.ticks[TICK_DANCE];
     dance.enabled = dance.enabled ? 0 : 1;
-    run.hold_pose = 1;
+    viewer.hold_pose = 1;
+    return REACT_NONE;
 }
 
-void request_leave() { run.leave_requested = 1; }
+Reaction request_leave() { return REACT_LEAVE; }

@@ -9,14 +9,13 @@
 #include "console/key_codes.h"
 #include "console/key_wait.h"
 #include "core/clock.h"
+#include "core/colours.h"
 #include "core/run_state.h"
-#include "viewer/clock.h"
 #include "viewer/commands.h"
+#include "viewer/draw.h"
 #include "viewer/popup_window.h"
-#include "viewer/viewer.h"
-
-int16_t marquee_step = 7;
-int32_t marquee_delay = 0;
+#include "viewer/ticks.h"
+#include "viewer/window_frame.h"
 
 namespace {
 
@@ -61,43 +60,44 @@ int32_t faster(int32_t delay) { return static_cast<int32_t>(int64_t{delay} * 90 
 
 void draw_name(int16_t col) {
     for (int16_t i = 0; i < NAME_LETTERS; ++i) {
-        const int16_t colour = static_cast<int16_t>((marquee_step - i + 7) % 7 + 31);
+        // The seven colours from red to white.
+        const int16_t colour = static_cast<int16_t>((viewer.marquee_step - i + 7) % 7 + COLOUR_RED);
         put_at(13, col + 3 + 2 * i, colour, name_letters[i]);
     }
 }
 
 void draw_credits(int16_t col) {
-    put_at(11, col + 2, 37, "[↑][↓]　　　　");
+    put_at(11, col + 2, COLOUR_PLAIN, "[↑][↓]　　　　");
     char version[16];
     std::snprintf(version, sizeof version, " Ver.%4s", VERSION_TEXT);
-    put_at(13, col + 14, 37, version);
-    put_at(15, col + 2, 37, "　　 1996/07 ぬまぺＸ");
+    put_at(13, col + 14, COLOUR_PLAIN, version);
+    put_at(15, col + 2, COLOUR_PLAIN, "　　 1996/07 ぬまぺＸ");
 }
 
 }  // namespace
 
 void set_marquee_wait(void (*wait)(int32_t)) { step_wait = wait ? wait : timer_wait; }
 
-void show_name_marquee() {
+Reaction show_name_marquee() {
     const int16_t col = run.addin_layout ? 18 : 28;
     constexpr int16_t row = 10, width = 23, height = 6;
     set_title_tabs(-1, 0, -1, 0);
     open_window(col, row, width, height);
     draw_window_frame(col, row, width, height, 1);
-    put_at(11, col + 2, 37, "チョット待ってネ");
+    put_at(11, col + 2, COLOUR_PLAIN, "チョット待ってネ");
 
-    marquee_step = 7;
+    viewer.marquee_step = 7;
     int16_t polls = 0;
     for (bool first = true;; first = false) {
         draw_name(col);
         if (first) {
             // The timer needs no measuring: the first step lasts a sixth of a second.
-            marquee_delay = 1000 / STEPS_PER_SECOND;
+            viewer.marquee_delay = 1000 / STEPS_PER_SECOND;
             step_deadline = monotonic_ms();
             draw_credits(col);
         }
-        step_wait(marquee_delay);
-        marquee_step = static_cast<int16_t>((marquee_step + 1) % 7);  // the colours repeat every 7 steps
+        step_wait(viewer.marquee_delay);
+        viewer.marquee_step = static_cast<int16_t>((viewer.marquee_step + 1) % 7);  // the colours repeat every 7 steps
 
         const int16_t taken = polls++;
         if (taken == 25) {
@@ -107,12 +107,12 @@ void show_name_marquee() {
         int16_t key = read_key_no_wait();  // the step's wait has passed: a key is taken as it stands
         if ((key & 0xFF) == 0) key = 0;
         if (key == KEYCODE_UP)
-            marquee_delay = slower(marquee_delay);
+            viewer.marquee_delay = slower(viewer.marquee_delay);
         else if (key == KEYCODE_DOWN)
-            marquee_delay = faster(marquee_delay);
+            viewer.marquee_delay = faster(viewer.marquee_delay);
         else if (key != 0)
             break;
     }
-    window_skip_wait = 1;
-    show_window(col, row, width, height, run.top_month);
+    show_window(col, row, width, height, false);
+    return REACT_ALL;
 }

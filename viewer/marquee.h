@@ -4,11 +4,7 @@
 
 #include <cstdint>
 
-// The colour step; starts at 7 on every opening.
-extern int16_t marquee_step;
-// Milliseconds per step: a sixth of a second on the first pass of every opening, then
-// changed by the cursor keys; kept between openings.
-extern int32_t marquee_delay;
+// Its colour step and delay are viewer.marquee_step and viewer.marquee_delay.
 
 // The wait between two steps; nullptr puts back the timer, which sleeps while the clock
 // keeps ticking (tests count the steps instead of waiting).

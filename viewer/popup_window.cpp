@@ -8,16 +8,9 @@
 #include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
-#include "viewer/viewer.h"
-
-char (*window_lines)[WINDOW_LINE_BYTES] = nullptr;
-int16_t window_line_count = 0;
-uint8_t window_colour = 0;
-int16_t window_skip_wait = 0;
-int16_t first_tab_col = -1;
-int16_t first_tab_width = 0;
-int16_t second_tab_col = -1;
-int16_t second_tab_width = 0;
+#include "viewer/draw.h"
+#include "viewer/window_frame.h"
+#include "viewer/window_wait.h"
 
 namespace {
 
@@ -31,7 +24,7 @@ void blank_area(int16_t col, int16_t row, int16_t width, int16_t height) {
     std::memset(spaces, ' ', static_cast<size_t>(n));
     spaces[n] = '\0';
     for (int32_t i = -1; i <= height; ++i) {
-        if (window_lines && i >= 0 && i < height && i < WINDOW_MAX_LINES) window_lines[i][0] = '\0';
+        if (viewer.popup.lines && i >= 0 && i < height && i < WINDOW_MAX_LINES) viewer.popup.lines[i][0] = '\0';
         put_at(row + i + 1, col, COLOUR_PLAIN, spaces);
     }
 }
@@ -46,34 +39,27 @@ void append_to_line(char* line, const char* text) {
 
 }  // namespace
 
-void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2) {
-    first_tab_col = col1;
-    first_tab_width = width1;
-    second_tab_col = col2;
-    second_tab_width = width2;
-}
-
 void open_window(int16_t col, int16_t row, int16_t width, int16_t height) {
     release_window_lines();
     // Room for the most lines any window may complete, whatever height it asks for.
-    window_lines = static_cast<char (*)[WINDOW_LINE_BYTES]>(std::calloc(WINDOW_MAX_LINES, WINDOW_LINE_BYTES));
-    if (!window_lines) fatal_error(FATAL_MEMORY_WINDOW);
+    viewer.popup.lines = static_cast<char (*)[WINDOW_LINE_BYTES]>(std::calloc(WINDOW_MAX_LINES, WINDOW_LINE_BYTES));
+    if (!viewer.popup.lines) fatal_error(FATAL_MEMORY_WINDOW);
     blank_area(col, row, width, height);
-    window_line_count = 0;
+    viewer.popup.line_count = 0;
 }
 
 void add_window_text(int16_t colour, int16_t end_of_line, const char* text) {
     if (!text) text = "";
-    if (window_line_count >= WINDOW_MAX_LINES) fatal_error(FATAL_LINES_FULL);
-    if (!window_lines) return;
-    char* line = window_lines[window_line_count];
-    if (colour != window_colour) {
+    if (viewer.popup.line_count >= WINDOW_MAX_LINES) fatal_error(FATAL_LINES_FULL);
+    if (!viewer.popup.lines) return;
+    char* line = viewer.popup.lines[viewer.popup.line_count];
+    if (colour != viewer.popup.colour) {
         const char marker[3] = {'@', static_cast<char>(colour + 35), '\0'};
         append_to_line(line, marker);
-        window_colour = static_cast<uint8_t>(colour);
+        viewer.popup.colour = static_cast<uint8_t>(colour);
     }
     append_to_line(line, text);
-    if (end_of_line) ++window_line_count;
+    if (end_of_line) ++viewer.popup.line_count;
 }
 
 void add_text_table(ColouredLine* table) {
@@ -81,24 +67,23 @@ void add_text_table(ColouredLine* table) {
     for (const ColouredLine* e = table; e->colour != -1; ++e) add_window_text(e->colour, 1, e->text);
 }
 
-void show_window(int16_t col, int16_t row, int16_t width, int16_t height, int16_t month) {
-    if (!window_skip_wait) {
-        for (int16_t i = 0; i < window_line_count && window_lines; ++i) {
-            put_at(row + i + 1, col + 1, COLOUR_PLAIN, window_lines[i]);
+void show_window(int16_t col, int16_t row, int16_t width, int16_t height, bool wait_key) {
+    if (wait_key) {
+        for (int16_t i = 0; i < viewer.popup.line_count && viewer.popup.lines; ++i) {
+            put_at(row + i + 1, col + 1, COLOUR_PLAIN, viewer.popup.lines[i]);
         }
         draw_window_frame(col, row, width, height, 1);
         wait_key_ticking();
     }
     blank_area(col, row, width, height);
-    redraw_all(month);
     draw_window_frame(col, row, width, height, 0);
     release_window_lines();
-    window_skip_wait = 0;
 }
 
 void release_window_lines() {
-    std::free(window_lines);
-    window_lines = nullptr;
+    std::free(viewer.popup.lines);
+    viewer.popup.lines = nullptr;
+    viewer.popup.line_count = 0;
 }
 
 void print_text_table(const ColouredLine* table, int16_t indent) {

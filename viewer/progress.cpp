@@ -4,18 +4,12 @@
 #include "core/clock.h"
 #include "core/colours.h"
 #include "core/run_state.h"
-#include "viewer/clock.h"
+#include "viewer/draw.h"
 #include "viewer/figure_tables.h"
-#include "viewer/popup_window.h"
-#include "viewer/viewer.h"
-
-int16_t progress_box_drawn = 0;
-int16_t dance_frame = 0;
-int16_t celebration_frame = 0;
-int16_t celebration_repeat = 0;
+#include "viewer/viewer_state.h"
+#include "viewer/window_frame.h"
 
 namespace {
-
 
 // The figure in the viewer: the small one left of the narrow table, the large one beside the summary.
 constexpr int16_t SMALL_COL = -10, SMALL_ROW = 13;
@@ -39,7 +33,7 @@ void show_progress_box(int16_t show) {
         put_at(6 + i, col + 1, COLOUR_PLAIN, progress_texts[show ? i : 1]);
     set_title_tabs(4, 11, -1, 0);
     draw_window_frame(col, 5, 19, 4, show);
-    progress_box_drawn = 1;
+    viewer.progress_box_drawn = 1;
 }
 
 int16_t draw_figure_frame(int16_t col, int16_t row, int16_t frame, int16_t small, int16_t celebrate) {
@@ -57,8 +51,8 @@ int16_t draw_figure_frame(int16_t col, int16_t row, int16_t frame, int16_t small
     else
         put_at(row + 1, col + 11, COLOUR_PLAIN, large_words[word]);
     for (int16_t i = 0; i < 3; ++i) put_at(row + 1 + i, col + 1, COLOUR_PLAIN, figure_rows[frame + i]);
-    if (run.hold_pose) {
-        run.hold_pose = 0;
+    if (viewer.hold_pose) {
+        viewer.hold_pose = 0;
         return frame;
     }
     return static_cast<int16_t>((frame + 3) % FIGURE_ROWS);
@@ -71,18 +65,18 @@ void animate_calculation() {
 }
 
 void dance_tick() {
-    if (tick_table[TICK_CELEBRATION].enabled) return;
-    dance_frame = draw_viewer_figure(dance_frame, 0);
+    if (viewer.ticks[TICK_CELEBRATION].enabled) return;
+    viewer.dance_frame = draw_viewer_figure(viewer.dance_frame, 0);
 }
 
 void celebration_tick() {
-    celebration_frame = draw_viewer_figure(celebration_frame, 1);
-    const int16_t pose = static_cast<int16_t>(celebration_frame / 3);
-    if (celebration_repeat && pose >= 1) {
-        tick_table[TICK_CELEBRATION].enabled = 0;
+    viewer.celebration_frame = draw_viewer_figure(viewer.celebration_frame, 1);
+    const int16_t pose = static_cast<int16_t>(viewer.celebration_frame / 3);
+    if (viewer.celebration_repeat && pose >= 1) {
+        viewer.ticks[TICK_CELEBRATION].enabled = 0;
     } else if (pose >= 5) {
-        celebration_repeat = 1;
-        celebration_frame = 0;
+        viewer.celebration_repeat = 1;
+        viewer.celebration_frame = 0;
     }
 }
 

@@ -4,18 +4,11 @@
 
 #include <cstdint>
 
-// Set once the box has been drawn or erased.
-extern int16_t progress_box_drawn;
-// The idle dance's and the celebration's next frames; the celebration has run through once.
-extern int16_t dance_frame;
-extern int16_t celebration_frame;
-extern int16_t celebration_repeat;
-
-// Draws (1) or erases (0) the box; the caller presents the screen.
+// Draws (1) or erases (0) the box; the caller presents the screen. Sets viewer.progress_box_drawn.
 void show_progress_box(int16_t show);
 // Draws the pose of `frame` with its word at (col, row) of the viewer, large or small; with
 // `celebrate` the paid-off text too, and the cheer in place of pose 0's word. Returns the
-// next frame, or the same one once when run.hold_pose is set (which it clears).
+// next frame, or the same one once when viewer.hold_pose is set (which it clears).
 int16_t draw_figure_frame(int16_t col, int16_t row, int16_t frame, int16_t small, int16_t celebrate);
 // Reads the running clock and, when a second has passed, draws the calculation figure's
 // next pose and presents the screen.

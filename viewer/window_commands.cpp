@@ -1,11 +1,11 @@
-// The viewer's window keys: key help, item help, portrait and the settings window.
+// The viewer's window keys with fixed texts: key help, item help and portrait.
 #include <cstdint>
 
 #include "core/run_state.h"
 #include "viewer/commands.h"
+#include "viewer/draw.h"
 #include "viewer/popup_window.h"
-#include "viewer/settings_window.h"
-#include "viewer/viewer.h"
+#include "viewer/window_frame.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -23,22 +23,19 @@ const TextWindow key_help_window{key_help_table, 5, 17, 3, 5, 49, 16, 12, 19, tr
 const TextWindow portrait_window{portrait_table, 5, 17, 3, 5, 42, 12, 13, 16, true};
 const TextWindow item_help_window{item_help_table, 3, 14, 2, 3, 55, 18, 17, 18, false};
 
-void show_text_window(const TextWindow& w) {
+Reaction show_text_window(const TextWindow& w) {
     const int16_t col = run.addin_layout ? w.narrow_col : w.wide_col;
     const int16_t row = run.addin_layout ? w.narrow_row : w.wide_row;
     if (w.title_bar) draw_title_line();
     set_title_tabs(w.tab_col, w.tab_width, -1, 0);
     open_window(col, row, w.width, w.height);
     add_text_table(w.table);
-    show_window(col, row, w.width, w.height, run.top_month);
+    show_window(col, row, w.width, w.height, true);
+    return REACT_ALL;
 }
 
 }  // namespace
 
-void show_key_help() { show_text_window(key_help_window); }
-void show_item_help() { show_text_window(item_help_window); }
-void show_portrait() { show_text_window(portrait_window); }
-
-void open_settings_window() {
-    show_settings_window();
-}
+Reaction show_key_help() { return show_text_window(key_help_window); }
+Reaction show_item_help() { return show_text_window(item_help_window); }
+Reaction show_portrait() { return show_text_window(portrait_window); }

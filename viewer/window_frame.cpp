@@ -1,11 +1,9 @@
-// The frame around a pop-up window, on the graphics planes: plain (wide layout), add-in
-// (narrow layout) or in the host's style (bevelled boxes with title tabs).
-#include <cstdint>
+#include "viewer/window_frame.h"
 
 #include "core/colours.h"
 #include "core/run_state.h"
-#include "viewer/lines.h"
-#include "viewer/popup_window.h"
+#include "viewer/plane_lines.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -32,11 +30,12 @@ void draw_host_frame(const FrameRect& r, int16_t draw) {
     draw_bevel_box(static_cast<int16_t>(r.x0 - 5), static_cast<int16_t>(r.y0 - 6), static_cast<int16_t>(r.x1 + 5),
                    static_cast<int16_t>(r.y1 + 5), draw, 1);
     draw_bevel_box(r.x0, static_cast<int16_t>(r.y0 + 20), r.x1, r.y1, draw, 0);
-    if (first_tab_col == -1) return;
+    const TitleTabs& tabs = viewer.popup.tabs;
+    if (tabs.first_col == -1) return;
     // A lone tab sits one pixel further right.
-    const int16_t shift = second_tab_col == -1 ? 1 : 0;
-    draw_title_tab(r, first_tab_col, first_tab_width, shift, draw);
-    if (second_tab_col != -1) draw_title_tab(r, second_tab_col, second_tab_width, shift, draw);
+    const int16_t shift = tabs.second_col == -1 ? 1 : 0;
+    draw_title_tab(r, tabs.first_col, tabs.first_width, shift, draw);
+    if (tabs.second_col != -1) draw_title_tab(r, tabs.second_col, tabs.second_width, shift, draw);
 }
 
 void draw_addin_frame(const FrameRect& r, int16_t draw) {
@@ -60,6 +59,10 @@ void draw_plain_frame(const FrameRect& r, int16_t draw) {
 }
 
 }  // namespace
+
+void set_title_tabs(int16_t col1, int16_t width1, int16_t col2, int16_t width2) {
+    viewer.popup.tabs = TitleTabs{col1, width1, col2, width2};
+}
 
 void draw_window_frame(int16_t col, int16_t row, int16_t width, int16_t height, int16_t draw) {
     const FrameRect r = frame_rect(col, row, width, height);

@@ -1,16 +1,13 @@
-// The key wait of an open pop-up window: the clock keeps ticking, the column header waits.
-#include <cstdint>
+#include "viewer/window_wait.h"
 
-#include "console/console.h"
 #include "console/key_wait.h"
 #include "core/clock.h"
 #include "core/run_state.h"
-#include "viewer/clock.h"
-#include "viewer/popup_window.h"
+#include "viewer/ticks.h"
 
 int16_t wait_key_ticking() {
     // The title bar the window command drew stays until the window closes.
-    tick_table[TICK_HEADER].enabled = 0;
+    viewer.ticks[TICK_HEADER].enabled = 0;
     int16_t polls = 0;
     int16_t key = 0;
     bool waited_out = false;
@@ -23,6 +20,6 @@ int16_t wait_key_ticking() {
         }
         key = read_key_until_second(waited_out);  // idle, waits until the clock's next whole second
     } while ((key & 0xFF) == 0);
-    tick_table[TICK_HEADER].enabled = 1;
+    viewer.ticks[TICK_HEADER].enabled = 1;
     return key;
 }

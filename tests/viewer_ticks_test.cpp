@@ -5,8 +5,11 @@
 #include "core/clock.h"
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/clock.h"
+#include "viewer/analog_clock.h"
+#include "viewer/draw.h"
+#include "viewer/ticks.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -98,22 +101,30 @@ TEST_F(ViewerClock, CountdownAndGreetingsNarrow) {
 TEST_F(ViewerClock, TickRunsEachEnabledEntryAtMostOnce) {
     static int runs[4];
     for (int& r : runs) r = 0;
-    tick_table[0].handler = [] { ++runs[0]; };
-    tick_table[1].handler = [] { ++runs[1]; };
-    tick_table[2].handler = [] { ++runs[2]; };
-    tick_table[3].handler = [] { ++runs[3]; };
-    tick_table[1].period = 3;
-    tick(5);
-    tick(1);
-    tick(2);
+    const TickHandler handlers[TICK_COUNT] = {
+        {1, [] { ++runs[0]; }}, {3, [] { ++runs[1]; }}, {1, [] { ++runs[2]; }}, {1, [] { ++runs[3]; }}};
+    TickSlot slots[TICK_COUNT] = {{1, 0}, {1, 0}, {0, 0}, {0, 0}};
+    advance_ticks(slots, handlers, 5);
+    advance_ticks(slots, handlers, 1);
+    advance_ticks(slots, handlers, 2);
     EXPECT_EQ(runs[0], 3);
     EXPECT_EQ(runs[1], 2);  // 5 >= 3 runs once; 1 + 2 runs again
     EXPECT_EQ(runs[2], 0);
-    EXPECT_EQ(tick_table[2].accumulated, 0);  // a disabled entry accumulates nothing
-    run_tick_handlers();
-    EXPECT_EQ(runs[0], 4);
-    EXPECT_EQ(runs[1], 3);
-    reset_ticks();
+    EXPECT_EQ(slots[2].accumulated, 0);  // a disabled entry accumulates nothing
+    EXPECT_EQ(slots[1].accumulated, 0);
+}
+
+TEST_F(ViewerClock, TickTableStartsWithHeaderAndCountdown) {
+    make_report(30);
+    viewer.ticks[TICK_HEADER].accumulated = 5;
+    reset_viewer_state();
+    const TickSlot want[TICK_COUNT] = {{1, 0}, {1, 0}, {0, 0}, {0, 0}};
+    for (int i = 0; i < TICK_COUNT; ++i) {
+        EXPECT_EQ(viewer.ticks[i].enabled, want[i].enabled) << i;
+        EXPECT_EQ(viewer.ticks[i].accumulated, 0) << i;
+    }
+    EXPECT_EQ(tick_handlers[TICK_HEADER].handler, &draw_column_header);
+    EXPECT_EQ(tick_handlers[TICK_COUNTDOWN].handler, &countdown_tick);
 }
 
 TEST_F(ViewerClock, CelebrationWhenTheMonthHasJustPaidOff) {
@@ -123,14 +134,14 @@ TEST_F(ViewerClock, CelebrationWhenTheMonthHasJustPaidOff) {
         int16_t enabled, loss_after;
     } cases[] = {{1, 180, 1, 0}, {1, 179, 0, 1}, {0, 500, 0, 0}};
     for (const auto& c : cases) {
-        reset_ticks();
+        reset_viewer_state();
         run.last_run_loss = c.loss;
-        run.hold_pose = 0;
+        viewer.hold_pose = 0;
         run.month_table[29].window_units = c.units;
         start_ticks();
-        EXPECT_EQ(tick_table[TICK_CELEBRATION].enabled, c.enabled) << c.units;
+        EXPECT_EQ(viewer.ticks[TICK_CELEBRATION].enabled, c.enabled) << c.units;
         EXPECT_EQ(run.last_run_loss, c.loss_after);
-        EXPECT_EQ(run.hold_pose, c.enabled);
+        EXPECT_EQ(viewer.hold_pose, c.enabled);
     }
 }
 
@@ -171,7 +182,7 @@ TEST_F(ViewerClock, AnalogAndDigitalClock) {
     EXPECT_EQ(pixel(second.x, second.y), 14);
     const ClockPoint moved = hand_tip(41, true);
     EXPECT_EQ(pixel(moved.x, moved.y), 13);
-    EXPECT_EQ(clock_shown.second, 41);
+    EXPECT_EQ(viewer.clock_shown.second, 41);
     at(10, 0, 0);
     tick(1);
     EXPECT_EQ(screen_text(7, 4, 11), "\x85\x50\x85\x4f時\x85\x4f\x85\x4f分");

@@ -1,4 +1,4 @@
-#include "viewer/lines.h"
+#include "viewer/plane_lines.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 
 #include "core/run_state.h"
 #include "tests/viewer_test_support.h"
-#include "viewer/lines.h"
+#include "viewer/plane_lines.h"
 
 namespace {
 
