@@ -19,6 +19,7 @@ struct SettingsListing : ::testing::Test {
     void SetUp() override {
         cli_test::fresh_run();
         run.text_out = &capture.stream;
+        window_line_count = 0;  // left by a window another test filled
     }
     void TearDown() override {
         run.text_out = &std_out();
@@ -120,7 +121,10 @@ struct WindowBuffer : ::testing::Test {
         window_colour = 0;
         open_window(1, 2, 61, 19);
     }
-    void TearDown() override { release_window_lines(); }
+    void TearDown() override {
+        release_window_lines();
+        window_line_count = 0;
+    }
 };
 
 TEST_F(WindowBuffer, PiecesMarkersAndLines) {

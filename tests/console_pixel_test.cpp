@@ -98,7 +98,9 @@ TEST_F(PixelRender, CharactersShinonomeLacksComeFromUnifont) {
     const auto after = pixel_font_fallbacks();
     EXPECT_NE(std::find(after.begin(), after.end(), U'①'), after.end());
     EXPECT_NE(lit_rows(1, 1, 16, WHITE), std::vector<uint16_t>(16));
-    EXPECT_EQ(before.size() + 1, after.size());
+    // One more, unless an earlier test drew it already.
+    const bool known = std::find(before.begin(), before.end(), U'①') != before.end();
+    EXPECT_EQ(before.size() + (known ? 0 : 1), after.size());
     // The program's own full-width and half-width texts need none.
     text(2, 1, 37, "テレホーダイ損得計算 ｿﾝ ￥年月日");
     render();

@@ -19,6 +19,7 @@ struct Listings : ::testing::Test {
         run.listing = 1;
         run.current_log_path = "WTERM.TEL";
     }
+    void TearDown() override { window_line_count = 0; }
     void set_line(const std::string& text) { std::snprintf(run.line, sizeof run.line, "%s", text.c_str()); }
 };
 
