@@ -87,12 +87,12 @@ TEST_F(GarbageTest, ReaderKeepsEveryByteButCarriageReturns) {
             ASSERT_EQ(std::strchr(run.line, '\r'), nullptr);
             const char* nl = std::strchr(run.line, '\n');
             ASSERT_TRUE(nl == nullptr || nl == run.line + n - 1);
-            got.append(run.line_number - last - 1, '\n');  // blank lines dropped between
+            got.append(static_cast<size_t>(run.line_number - last - 1), '\n');  // blank lines dropped between
             got += run.line;
             ASSERT_TRUE(nl != nullptr || n == LINE_CAPACITY || got.size() == expected.size());
             last = run.line_number;
         }
-        got.append(run.line_number - last, '\n');
+        got.append(static_cast<size_t>(run.line_number - last), '\n');
         EXPECT_EQ(got, expected);
     }
     log_reader_use_vector_width(32);
@@ -150,7 +150,9 @@ TEST_F(GarbageTest, RandomBytesAndRandomFormats) {
         name_file(log);
         std::string kept;
         const int calls = read_and_account(&kept);
-        if (!access_point || on_host) EXPECT_GE(calls, planted);
+        if (!access_point || on_host) {
+            EXPECT_GE(calls, planted);
+        }
         const std::vector<MonthTotals> totals(run.month_table, run.month_table + run.month_count + 1);
 
         configure();

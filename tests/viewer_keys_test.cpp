@@ -116,7 +116,7 @@ TEST_F(ViewerKeys, SpaceRebuildsTheNarrowRowsAsHoursAndMinutes) {
     EXPECT_EQ(run.report_channels, CHANNEL_STORE);
     EXPECT_EQ(run.row_cursor, 30);
     // Months without calls: 0 minutes shown as 00:00'.
-    for (int16_t m : {0, 18, 29}) EXPECT_NE(std::string(run.line_store[m]).find("00:00'"), std::string::npos) << m;
+    for (int16_t m : std::initializer_list<int16_t>{0, 18, 29}) EXPECT_NE(std::string(run.line_store[m]).find("00:00'"), std::string::npos) << m;
     EXPECT_NE(screen_text(3 + 2).find("00:00'"), std::string::npos);
     dispatch_key(' ', 0);
     EXPECT_EQ(run.hm_toggle, 0);
