@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/key_script.h"
 #include "console/pixel_presenter.h"
+#include "console/window_presenter.h"
 #include "core/cp932.h"
 #include "core/dates.h"
 #include "core/fatal.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/window_presenter.h"
 
 // The environment variable that names another font directory (tests; a font kept elsewhere).
 constexpr const char* FONT_DIR_VARIABLE = "XUB_FONT_DIR";

@@ -1,7 +1,7 @@
 // The terminal presenter: the console model shown on the user's terminal, keys read from it.
 #pragma once
 
-#include "console/presenter.h"
+#include "console/presenter_record.h"
 #include "console/terminal_input.h"
 
 extern const Presenter terminal_presenter;

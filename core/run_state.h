@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/text_stream.h"
-
 constexpr const char* VERSION_TEXT = "1.11";
 
 // Platform path limit (bytes, without the terminator).
 constexpr int PATH_CAPACITY = 4095;
+
+struct TextStream;  // core/text_stream.h
 
 struct Timestamp {
     int16_t year = 0;

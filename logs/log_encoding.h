@@ -9,8 +9,6 @@
 
 #include "logs/line_source.h"
 
-// The bytes at the start of a log that decide how it is read.
-constexpr size_t ENCODING_SAMPLE_BYTES = 64 * 1024;
 
 // True when every byte of the text belongs to a Shift-JIS character the program knows: ASCII,
 // half-width katakana, a double-byte CP932 character or one of the PC-98's rows 85 and 86.

@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-#include "logs/log_encoding.h"
+// The bytes at the start of a log that decide how it is read.
+constexpr size_t ENCODING_SAMPLE_BYTES = 64 * 1024;
 
 struct ReadAhead {
     int fd = -1;         // the file read ahead, -1 when none is

@@ -84,7 +84,7 @@ TEST_F(Parser, HelpRequestIsKeptWithFaults) {
 
 TEST_F(Parser, FaultListIsCutOnce) {
     // Each entry fits while list + argument + 1 <= 37; "..." goes in once where one did not.
-    Args a{"-Z", std::string("-") + std::string(40, 'Y'), "-A", std::string(30, 'x') + "/", "-B"};
+    Args a{"-Z", std::string("-") + std::string(40, 'Y'), "-A", "", "-B"};
     a.text[3] = "-" + std::string(30, 'W');
     EXPECT_EQ(a.collect(), 1);
     EXPECT_EQ(std::string(parser.bad_args), "-Z...,-A,-B");

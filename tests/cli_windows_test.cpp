@@ -8,6 +8,7 @@
 #include "core/run_state.h"
 #include "report/settings_lines.h"
 #include "viewer/popup_window.h"
+#include "viewer/viewer_state.h"
 #include "viewer/window_tables.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct SettingsListing : ::testing::Test {
     void SetUp() override {
         cli_test::fresh_run();
         run.text_out = &capture.stream;
+        viewer.popup.line_count = 0;  // left by a window another test filled
     }
     void TearDown() override {
         run.text_out = &std_out();
@@ -120,7 +122,10 @@ struct WindowBuffer : ::testing::Test {
         viewer.popup.colour = 0;
         open_window(1, 2, 61, 19);
     }
-    void TearDown() override { release_window_lines(); }
+    void TearDown() override {
+        release_window_lines();
+        viewer.popup.line_count = 0;
+    }
 };
 
 TEST_F(WindowBuffer, PiecesMarkersAndLines) {

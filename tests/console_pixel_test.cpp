@@ -49,7 +49,7 @@ struct PixelRender : ::testing::Test {
         std::vector<uint16_t> rows(16);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < width; ++x)
-                if (image.at((col - 1) * 8 + x, (row - 1) * 16 + y) == ink) rows[y] |= static_cast<uint16_t>(0x8000 >> x);
+                if (image.at((col - 1) * 8 + x, (row - 1) * 16 + y) == ink) rows[static_cast<size_t>(y)] |= static_cast<uint16_t>(0x8000 >> x);
         return rows;
     }
     static std::vector<uint16_t> glyph_rows(const GlyphBitmap& g) { return {g.rows, g.rows + 16}; }
@@ -102,7 +102,9 @@ TEST_F(PixelRender, CharactersShinonomeLacksComeFromUnifont) {
     const auto after = pixel_font_fallbacks();
     EXPECT_NE(std::find(after.begin(), after.end(), U'①'), after.end());
     EXPECT_NE(lit_rows(1, 1, 16, WHITE), std::vector<uint16_t>(16));
-    EXPECT_EQ(before.size() + 1, after.size());
+    // One more, unless an earlier test drew it already.
+    const bool known = std::find(before.begin(), before.end(), U'①') != before.end();
+    EXPECT_EQ(before.size() + (known ? 0 : 1), after.size());
     // The program's own full-width and half-width texts need none.
     text(2, 1, 37, "テレホーダイ損得計算 ｿﾝ ￥年月日");
     render();
@@ -117,7 +119,7 @@ TEST_F(PixelRender, PlanesShowThroughDarkTextDotsOnly) {
     const auto glyph = glyph_rows(half_width_glyph(U'A'));
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) {
-            const bool lit = glyph[y] & (0x8000 >> x);
+            const bool lit = glyph[static_cast<size_t>(y)] & (0x8000 >> x);
             EXPECT_EQ(image.at(8 + x, 16 + y), lit ? WHITE : blue) << x << "," << y;
         }
     // A blank cell shows the planes whole.
@@ -229,7 +231,7 @@ RgbImage pattern_image() {
     RgbImage img;
     img.width = PIXEL_WIDTH;
     img.height = PIXEL_HEIGHT;
-    img.rgb.resize(static_cast<size_t>(img.width) * img.height * 3);
+    img.rgb.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 3);
     for (size_t i = 0; i < img.rgb.size(); ++i) img.rgb[i] = static_cast<uint8_t>(i * 7 + i / 1920);
     return img;
 }

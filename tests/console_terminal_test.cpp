@@ -20,53 +20,20 @@
 #include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/text_stream.h"
+#include "tests/pty_test_support.h"
 
 namespace {
 
-// The terminal presenter on a pseudo-terminal; what it sends is read from the master side.
-struct ConsoleTerminalTest : ::testing::Test {
-    int master = -1, slave = -1;
+// The terminal presenter on an 80 x 25 pseudo-terminal.
+struct ConsoleTerminalTest : pty_test::PtyTerminal {
     struct termios original {};
 
     void SetUp() override {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-        setenv("TERM", "xterm-256color", 1);
-        reset_run_state();
-        console_set_headless(true);
-        console_stop();
-        console_clear_keys();
-        console_reset_state();
-        struct winsize ws {};
-        ws.ws_row = 25;
-        ws.ws_col = 80;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-        fcntl(master, F_SETFL, O_NONBLOCK);
+        open_pty("xterm-256color", 25, 80);
+        if (HasFatalFailure()) return;
         tcgetattr(slave, &original);
-        console_set_headless(false);
-        ASSERT_TRUE(terminal_open_on(slave, slave));
-        console_start(false);
+        start_console();
         drain();
-    }
-    void TearDown() override {
-        console_stop();
-        console_set_headless(true);
-        close(slave);
-        close(master);
-    }
-    // Everything the terminal received since the last call.
-    std::string drain() {
-        std::string got;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) {
-                got.append(buf, static_cast<size_t>(n));
-                continue;
-            }
-            struct pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) break;
-        }
-        return got;
     }
     // The text without its colour changes (ESC [ ... m, ESC ( B).
     static std::string without_colours(const std::string& s) {
@@ -87,13 +54,6 @@ struct ConsoleTerminalTest : ::testing::Test {
             out += s[i++];
         }
         return out;
-    }
-    void resize(int rows, int cols) {
-        struct winsize ws {};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ioctl(master, TIOCSWINSZ, &ws);
-        raise(SIGWINCH);
     }
     static void text_at(int row, int col, const char* text) {
         locate(static_cast<int16_t>(row), static_cast<int16_t>(col));

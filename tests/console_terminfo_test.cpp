@@ -17,6 +17,7 @@
 #include "console/terminal.h"
 #include "console/terminfo_keys.h"
 #include "core/run_state.h"
+#include "tests/pty_test_support.h"
 
 namespace {
 
@@ -79,52 +80,14 @@ TEST_F(TerminfoKeys, TheDescriptionsStringsComeBeforeTheCommonSequences) {
 }
 
 // The terminal presenter on a pseudo-terminal of the given type and size.
-struct TerminalOf : ::testing::Test {
-    int master = -1, slave = -1;
-
+struct TerminalOf : pty_test::PtyTerminal {
     void open_as(const char* term, int rows, int cols = 80) {
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-        setenv("TERM", term, 1);
-        reset_run_state();
-        console_set_headless(true);
-        console_stop();
-        console_clear_keys();
-        struct winsize ws {};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-        fcntl(master, F_SETFL, O_NONBLOCK);
-        console_set_headless(false);
-        ASSERT_TRUE(terminal_open_on(slave, slave));
-        console_start(false);
+        open_pty(term, rows, cols);
+        start_console();
     }
     void TearDown() override {
-        console_stop();
-        console_set_headless(true);
+        PtyTerminal::TearDown();
         forget_terminfo_keys();
-        if (slave >= 0) close(slave);
-        if (master >= 0) close(master);
-    }
-    std::string drain() {
-        std::string got;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(master, buf, sizeof buf);
-            if (n > 0) {
-                got.append(buf, static_cast<size_t>(n));
-                continue;
-            }
-            struct pollfd p {master, POLLIN, 0};
-            if (poll(&p, 1, 20) <= 0) break;
-        }
-        return got;
-    }
-    void resize(int rows, int cols) {
-        struct winsize ws {};
-        ws.ws_row = static_cast<unsigned short>(rows);
-        ws.ws_col = static_cast<unsigned short>(cols);
-        ioctl(master, TIOCSWINSZ, &ws);
-        raise(SIGWINCH);
     }
     int16_t key_typed(const char* bytes) {
         EXPECT_EQ(write(master, bytes, std::strlen(bytes)), static_cast<ssize_t>(std::strlen(bytes)));

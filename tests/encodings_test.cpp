@@ -17,6 +17,7 @@
 #include "core/run_state.h"
 #include "core/text_stream.h"
 #include "logs/log_encoding.h"
+#include "logs/read_ahead.h"
 #include "logs/log_reader.h"
 #include "logs/parallel_scan.h"
 #include "logs/recognise.h"

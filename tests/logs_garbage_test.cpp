@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "logs/accounting.h"
@@ -32,8 +33,9 @@ struct GarbageTest : ::testing::Test {
         run.explicit_files = 1;
     }
 
-    // The driver's reading loop; counts the recognised lines.
-    int read_and_account() {
+    // The driver's reading loop; counts the recognised lines and adds them, each with its line
+    // feed, to `kept`.
+    int read_and_account(std::string* kept = nullptr) {
         int calls = 0;
         EXPECT_EQ(open_log_file(0), LOG_OPENED);
         run.line_number = 0;
@@ -46,6 +48,10 @@ struct GarbageTest : ::testing::Test {
             EXPECT_LT(record->call.slot, run.month_count);
             account_call(*record);
             ++calls;
+            if (kept) {
+                *kept += run.line;
+                if (kept->back() != '\n') *kept += '\n';
+            }
         }
         close_log_file();
         return calls;
@@ -83,39 +89,84 @@ TEST_F(GarbageTest, ReaderKeepsEveryByteButCarriageReturns) {
             ASSERT_EQ(std::strchr(run.line, '\r'), nullptr);
             const char* nl = std::strchr(run.line, '\n');
             ASSERT_TRUE(nl == nullptr || nl == run.line + n - 1);
-            got.append(run.line_number - last - 1, '\n');  // blank lines dropped between
+            got.append(static_cast<size_t>(run.line_number - last - 1), '\n');  // blank lines dropped between
             got += run.line;
             ASSERT_TRUE(nl != nullptr || n == LINE_CAPACITY || got.size() == expected.size());
             last = run.line_number;
         }
-        got.append(run.line_number - last, '\n');
+        got.append(static_cast<size_t>(run.line_number - last), '\n');
         EXPECT_EQ(got, expected);
     }
     log_reader_use_vector_width(32);
 }
 
+// Calls in a known format among random lines, read with that format and random ones: the garbage
+// changes nothing. Every planted call is taken, and the month totals of the log are those of the
+// lines it recognised, read again without the rest.
 TEST_F(GarbageTest, RandomBytesAndRandomFormats) {
     std::string all(256, '\0');
-    for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i == 0x1A ? 'x' : i);
+    for (int i = 0; i < 256; ++i) all[static_cast<size_t>(i)] = static_cast<char>(i == 0x1A ? 'x' : i);
     const std::string fieldish = "0123456789/:  \n\n\r";
+    std::uniform_int_distribution<int> percent(0, 99), year(1990, 1996), month(1, 12), day(1, 28), secs(0, 86399);
     for (int round = 0; round < 40; ++round) {
-        reset_for_logs();
-        run.format_count = 0;
+        SCOPED_TRACE(round);
         std::uniform_int_distribution<int> column(-1, round % 4 == 0 ? 9998 : 60);
-        const int formats = 1 + round % 12;
-        for (int f = 0; f < formats; ++f)
-            run.formats[run.format_count++] =
-                FormatEntry{static_cast<int16_t>(std::max(0, column(rng))), static_cast<int16_t>(column(rng)),
-                            static_cast<int16_t>(column(rng)), static_cast<int16_t>(column(rng)), -1, 0};
-        if (round % 3 == 0) {
-            AccessPoint& ap = run.access_points[run.access_point_count++];
-            ap.column = static_cast<int16_t>(std::max(0, column(rng)));
-            std::strcpy(ap.text, round % 2 ? "0" : "");
-            ap.window_unit_secs = 120;
-            ap.day_unit_secs = 90;
+        // The calls' format, and one that reads their duration as the end: which of the two takes a
+        // call depends on the one that took the call before.
+        std::vector<FormatEntry> formats{FormatEntry{2, 12, -1, 22, -1, 0}, FormatEntry{2, 12, 22, -1, -1, 0}};
+        for (int f = 0; f < round % 11; ++f)
+            formats.push_back(FormatEntry{static_cast<int16_t>(std::max(0, column(rng))), static_cast<int16_t>(column(rng)),
+                                          static_cast<int16_t>(column(rng)), static_cast<int16_t>(column(rng)), -1, 0});
+        // An access point: the host's name where every call has it, or a random column.
+        const bool access_point = round % 3 == 0, on_host = round % 2 == 0;
+        const int16_t access_column = on_host ? 40 : static_cast<int16_t>(std::max(0, column(rng)));
+        auto configure = [&] {
+            reset_for_logs();
+            run.format_count = 0;
+            for (const FormatEntry& f : formats) run.formats[run.format_count++] = f;
+            if (access_point) {
+                AccessPoint& ap = run.access_points[run.access_point_count++];
+                ap.column = access_column;
+                std::strcpy(ap.text, on_host ? "HOST" : "0");
+                ap.window_unit_secs = 120;
+                ap.day_unit_secs = 90;
+            }
+        };
+        std::string log;
+        int planted = 0;
+        while (log.size() < 60000) {
+            if (percent(rng) < 30) {
+                const int y = year(rng), m = month(rng), d = day(rng), start = secs(rng), length = secs(rng) % 7200;
+                char line[96];
+                std::snprintf(line, sizeof line, "%04d/%02d/%02d  %02d:%02d:%02d  %02d:%02d:%02d    10  : HOST%s\n", y, m,
+                              d, start / 3600, start / 60 % 60, start % 60, length / 3600, length / 60 % 60, length % 60,
+                              percent(rng) < 50 ? "\r" : "");
+                log += line;
+                if (y * 10000 + m * 100 + d <= 19960715) ++planted;
+            } else {
+                log += random_bytes(static_cast<size_t>(percent(rng) * (percent(rng) < 5 ? 40 : 2)), round % 2 ? all : fieldish);
+                log += '\n';
+            }
         }
-        name_file(random_bytes(60000, round % 2 ? all : fieldish));
-        read_and_account();
+        configure();
+        name_file(log);
+        std::string kept;
+        const int calls = read_and_account(&kept);
+        if (!access_point || on_host) {
+            EXPECT_GE(calls, planted);
+        }
+        const std::vector<MonthTotals> totals(run.month_table, run.month_table + run.month_count + 1);
+
+        configure();
+        name_file(kept);
+        EXPECT_EQ(read_and_account(), calls);
+        for (int i = 0; i <= run.month_count; ++i) {
+            const MonthTotals& a = totals[static_cast<size_t>(i)];
+            const MonthTotals& b = run.month_table[i];
+            ASSERT_TRUE(a.window_secs == b.window_secs && a.call_secs == b.call_secs &&
+                        a.window_units == b.window_units && a.full_units == b.full_units)
+                << "month " << i;
+        }
     }
 }
 

@@ -31,6 +31,7 @@ struct HistoryTest : ::testing::Test {
 };
 
 TEST_F(HistoryTest, Reading) {
+    const std::string long_first_line = std::string(80, 'v') + "\r\n0012,0150\r\n";
     struct Case {
         const char* name;
         std::optional<std::string> file;
@@ -53,7 +54,7 @@ TEST_F(HistoryTest, Reading) {
         {"frame that is not a frame", "1.11\r\n0013,0150\r\n", 0, 1},
         {"frame past the figure", "1.11\r\n0021,0150\r\n", 0, 1},
         {"frame 18", "1.11\r\n18,0150\r\n", 18, 1},
-        {"80-byte first line runs into the second read", std::string(80, 'v') + "\r\n0012,0150\r\n", 0, 0},
+        {"80-byte first line runs into the second read", long_first_line, 0, 0},
     };
     for (const Case& c : cases) {
         reset_for_logs();

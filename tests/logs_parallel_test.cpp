@@ -197,7 +197,7 @@ std::string random_log(std::mt19937& rng, const std::vector<Layout>& layouts, in
         } else if (r < 5) {
             out += "";
         } else if (r < 6) {
-            out += std::string(150 + pct(rng), 'x');
+            out += std::string(static_cast<size_t>(150 + pct(rng)), 'x');
         } else if (r < 7) {
             out += std::string(1, '\0') + "96/01/01";
         } else {
@@ -223,7 +223,7 @@ std::string month_runs_log(std::mt19937& rng, int lines) {
         const bool one_day = rng() % 2 == 0;
         const int day = 1 + static_cast<int>(rng() % 28);
         for (int n = run_length(rng); n > 0; --n, ++done) {
-            const unsigned r = rng() % 100;
+            const unsigned r = static_cast<unsigned>(rng() % 100);
             if (r == 0) out += "---- heading ----\r\n";
             if (r == 1) out += "\r\n";
             out += layout(year, month, one_day ? day : 1 + static_cast<int>(rng() % 28), secs(rng), dur(rng)) +

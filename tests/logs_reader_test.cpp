@@ -110,8 +110,8 @@ TEST_F(LogReaderTest, LargeFileAcrossReadBuffersAndPastLine32767) {
     const Lines lines = read_bytes(bytes);
     ASSERT_EQ(lines.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        ASSERT_EQ(lines[i].first, i + 1);
-        ASSERT_EQ(lines[i].second, "line " + std::to_string(i + 1) + "\n");
+        ASSERT_EQ(lines[static_cast<size_t>(i)].first, i + 1);
+        ASSERT_EQ(lines[static_cast<size_t>(i)].second, "line " + std::to_string(i + 1) + "\n");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/run_state.h"
@@ -20,7 +21,8 @@ struct TempDir {
     TempDir() {
         char pattern[] = "/tmp/xub_logs_XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        path = made ? std::string(made) + "/" : std::string("/tmp/");
+        if (!made) throw std::runtime_error("no temporary directory");
+        path = std::string(made) + "/";
     }
     ~TempDir() {
         std::error_code ec;

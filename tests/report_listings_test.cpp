@@ -7,6 +7,7 @@
 #include "report/listings.h"
 #include "tests/report_test_support.h"
 #include "viewer/popup_window.h"
+#include "viewer/viewer_state.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Listings : ::testing::Test {
         run.listing = 1;
         run.current_log_path = "WTERM.TEL";
     }
+    void TearDown() override { viewer.popup.line_count = 0; }
     void set_line(const std::string& text) { std::snprintf(run.line, sizeof run.line, "%s", text.c_str()); }
 };
 

@@ -112,7 +112,7 @@ TEST(ResultRows, ShareVerdictAndColour) {
 }
 
 TEST(ResultRows, TableHeadingsAndRange) {
-    for (int16_t addin : {0, 1}) {
+    for (int16_t addin : std::initializer_list<int16_t>{0, 1}) {
         // Calls from slot 2 on: the rows above stay blank and are not written.
         setup_months(0, {{0, 0, 0, 0}, {0, 0, 0, 0}, {600, 600, 10, 10}, {0, 0, 0, 0}}, addin);
         write_report();

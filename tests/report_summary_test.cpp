@@ -63,7 +63,7 @@ TEST(Summary, WholeReportWide) {
     for (size_t i = 13; i < expected.size(); ++i) EXPECT_EQ(expected[i].size(), 60u) << i;
 
     // Store: the month rows, blank rows up to twelve below the first month, the summary block.
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(plain_text(store_row(r)), expected[4 + r]) << r;
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(plain_text(store_row(r)), expected[static_cast<size_t>(4 + r)]) << r;
     for (int r = 7; r < 12; ++r) EXPECT_EQ(store_row(r), std::string(80, ' ')) << r;
     EXPECT_EQ(run.summary_row, 12);
     const std::vector<std::string> block = {

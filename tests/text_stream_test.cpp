@@ -68,7 +68,9 @@ TEST(TextStream, TheFailureHandlerIsCalledOnceWithTheError) {
         EXPECT_EQ(s.on_failure, nullptr);
         s.on_failure = [](int error) { errors.push_back(error); };
         stream_puts(s, "x\n");
-        if (!fail_on_close) EXPECT_FALSE(stream_flush(s));
+        if (!fail_on_close) {
+            EXPECT_FALSE(stream_flush(s));
+        }
         EXPECT_FALSE(stream_close(s));
         EXPECT_EQ(s.on_failure, nullptr);
     }

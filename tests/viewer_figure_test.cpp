@@ -103,7 +103,7 @@ TEST_F(ViewerFigure, HoldPoseRepeatsOneFrame) {
     EXPECT_EQ(viewer.hold_pose, 0);
     EXPECT_EQ(draw_figure_frame(56, 18, 9, 0, 0), 12);
     // A frame that is no pose's first row (a foreign history file) shows the first pose.
-    for (int16_t bad : {7, 21, 9999, -3}) {
+    for (int16_t bad : std::initializer_list<int16_t>{7, 21, 9999, -3}) {
         EXPECT_EQ(draw_figure_frame(56, 18, bad, 0, 0), 3) << bad;
         EXPECT_EQ(viewer_pose_row(), figure_rows[0]);
     }

@@ -102,7 +102,9 @@ TEST_F(ViewerKeys, CommandsAskTheLoopForTheirRedraw) {
         const std::string row = screen_text(c.addin ? 5 : 2);
         EXPECT_EQ(dispatch_key(c.key, c.shift), c.reaction) << std::hex << c.key;
         EXPECT_EQ(viewer.top_month, c.top_asked) << std::hex << c.key;
-        if (!c.addin) EXPECT_EQ(screen_text(2), row) << std::hex << c.key;
+        if (!c.addin) {
+            EXPECT_EQ(screen_text(2), row) << std::hex << c.key;
+        }
         EXPECT_EQ(react(c.reaction), c.reaction != REACT_LEAVE);
     }
     viewer.top_month = 24;  // past the last page
@@ -144,7 +146,7 @@ TEST_F(ViewerKeys, SpaceRebuildsTheNarrowRowsAsHoursAndMinutes) {
     EXPECT_EQ(run.report_channels, CHANNEL_STORE);
     EXPECT_EQ(run.row_cursor, 30);
     // Months without calls: 0 minutes shown as 00:00'.
-    for (int16_t m : {0, 18, 29}) EXPECT_NE(std::string(run.line_store[m]).find("00:00'"), std::string::npos) << m;
+    for (int16_t m : std::initializer_list<int16_t>{0, 18, 29}) EXPECT_NE(std::string(run.line_store[m]).find("00:00'"), std::string::npos) << m;
     EXPECT_NE(screen_text(3 + 2).find("00:00'"), std::string::npos);
     handle_key(' ', 0);
     EXPECT_EQ(run.hm_toggle, 0);

@@ -20,7 +20,7 @@ struct ViewerLines : ::testing::Test {
 
 TEST_F(ViewerLines, SlantedLinesRoundTowardZero) {
     struct Case {
-        int x0, y0, x1, y1;
+        int16_t x0, y0, x1, y1;
         std::vector<Pixel> pixels;  // in row order
     } cases[] = {
         {5, 5, 5, 5, {{5, 5, 3}}},

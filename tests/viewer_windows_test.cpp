@@ -352,8 +352,8 @@ TEST_F(ViewerWindows, MarqueeStepsSlowerAndFasterAndCloses) {
         EXPECT_EQ(viewer.top_month, 10);
         // The colours move one letter further each step: letter i has ((step - i) mod 7) + 31.
         ASSERT_GE(step_colours.size(), 2u);
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 6; ++i) EXPECT_EQ(step_colours[k][i], (7 + k - i) % 7 + 31) << k << " " << i;
+        for (size_t k = 0; k < 2; ++k)
+            for (size_t i = 0; i < 6; ++i) EXPECT_EQ(step_colours[k][i], static_cast<int>(7 + k - i) % 7 + 31) << k << " " << i;
         const int oy = addin ? 3 : 0, ox = addin ? 13 : 0;
         EXPECT_EQ(screen_text(oy + 13).find("ちゃん"), std::string::npos);  // closed and redrawn
         EXPECT_EQ(screen_text(oy + 2, ox + 2, ox + 4), "M10");

@@ -73,19 +73,25 @@ for locale in C C.UTF-8; do
   while IFS='|' read -r keys args; do
     [ -n "$args" ] || continue
     total=$((total + 1))
-    # shellcheck disable=SC2086
-    LC_ALL=$locale run_one "$OLD" "$WORK/old" "$keys" $args
-    # shellcheck disable=SC2086
-    LC_ALL=$locale run_one "$NEW" "$WORK/new" "$keys" $args
     bad=""
-    for f in $(cd "$WORK/old" && find . -type f ! -path './examples/WTERM.TEL' ! -path './examples/KT.TEL' ! -path './examples/PHONE.TXT' | sort) \
-             $(cd "$WORK/new" && find . -type f -newer "$WORK/new/examples/PHONE.TXT" | sort); do
-      [ -e "$WORK/new/$f" ] && [ -e "$WORK/old/$f" ] || { bad="$bad $f(missing)"; continue; }
-      cmp -s "$WORK/old/$f" "$WORK/new/$f" && continue
-      case $f in
-        *.png) [ -x "$TOOL" ] && "$TOOL" compare "$WORK/old/$f" "$WORK/new/$f" > /dev/null 2>&1 && continue ;;
-      esac
-      bad="$bad $f"
+    # The clock runs from the fixed start, so a run that passes a whole second shows another
+    # time: a case differs only when it differs twice.
+    for try in 1 2; do
+      [ $try = 1 ] || [ -n "$bad" ] || break
+      bad=""
+      # shellcheck disable=SC2086
+      LC_ALL=$locale run_one "$OLD" "$WORK/old" "$keys" $args
+      # shellcheck disable=SC2086
+      LC_ALL=$locale run_one "$NEW" "$WORK/new" "$keys" $args
+      for f in $(cd "$WORK/old" && find . -type f ! -path './examples/WTERM.TEL' ! -path './examples/KT.TEL' ! -path './examples/PHONE.TXT' | sort) \
+               $(cd "$WORK/new" && find . -type f -newer "$WORK/new/examples/PHONE.TXT" | sort); do
+        [ -e "$WORK/new/$f" ] && [ -e "$WORK/old/$f" ] || { bad="$bad $f(missing)"; continue; }
+        cmp -s "$WORK/old/$f" "$WORK/new/$f" && continue
+        case $f in
+          *.png) [ -x "$TOOL" ] && "$TOOL" compare "$WORK/old/$f" "$WORK/new/$f" > /dev/null 2>&1 && continue ;;
+        esac
+        bad="$bad $f"
+      done
     done
     if [ -n "$bad" ]; then
       echo "DIFFERS ($locale) $args:$bad"
