@@ -303,7 +303,9 @@ void show_read_progress(ReadProgress& progress) {
 void read_log_lines(ReadProgress& progress) {
     while (read_log_line()) {
         if (run.line[0] == '\0') continue;
-        if (const std::optional<CallRecord> record = recognise_record()) {
+        std::optional<CallRecord> record = recognise_record();
+        if (!record && convert_rejected_line()) record = recognise_record();
+        if (record) {
             account_call(*record);
         } else {
             if (line_unconvertible) ++read_summary.unconvertible;

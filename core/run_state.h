@@ -73,7 +73,9 @@ struct AccessPoint {
 
 // How the reader takes a log: Shift-JIS as it stands, or UTF-8 converted to CP932 (unread: not
 // opened, or closed before its first bytes were judged).
-enum LogTextEncoding : int16_t { LOG_TEXT_UNREAD = 0, LOG_TEXT_SJIS = 1, LOG_TEXT_UTF8 = 2 };
+// LOG_TEXT_ASCII: the first bytes held no line of 0x80 and above; read as it stands, a line
+// it rejects that reads as Japanese UTF-8 is converted and judged again.
+enum LogTextEncoding : int16_t { LOG_TEXT_UNREAD = 0, LOG_TEXT_SJIS = 1, LOG_TEXT_UTF8 = 2, LOG_TEXT_ASCII = 3 };
 
 struct LogFileEntry {
     char path[PATH_CAPACITY + 1] = {};
@@ -81,6 +83,7 @@ struct LogFileEntry {
     int16_t encoding = LOG_TEXT_UNREAD;  // as the reader decided it from the first bytes
     int32_t lines_marked = 0;            // UTF-8 lines with a character CP932 lacks (given 〓)
     int32_t lines_as_is = 0;             // lines of a UTF-8 log that are no UTF-8, read as CP932
+    int32_t lines_converted = 0;         // rejected lines of an ASCII-start log converted from UTF-8
 };
 
 struct RangeTotals {

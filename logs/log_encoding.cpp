@@ -114,6 +114,10 @@ SampleWeights weigh_sample(const char* sample, size_t n, bool cut) {
     return w;
 }
 
+bool line_reads_as_utf8(const char* line, size_t n) {
+    return has_non_ascii(line, n) && is_valid_utf8(line, n, false) && plausible_utf8(line, n, false);
+}
+
 bool sample_is_utf8(const char* sample, size_t n, bool cut) {
     const SampleWeights w = weigh_sample(sample, n, cut);
     return w.utf8_lines + (w.byte_order_mark ? 1 : 0) > w.sjis_lines;

@@ -27,6 +27,10 @@ struct SampleWeights {
 };
 SampleWeights weigh_sample(const char* sample, size_t n, bool cut);
 
+// A line with bytes of 0x80 and above that a sample would weigh as UTF-8 even were it valid
+// Shift-JIS too: valid UTF-8 with a character of three or four bytes, each with a CP932 form.
+bool line_reads_as_utf8(const char* line, size_t n);
+
 // True when the sample (a log's first bytes, up to a Ctrl-Z) is to be read as UTF-8: more of its
 // lines count for UTF-8 than for Shift-JIS. `cut`: the log goes on after the sample.
 bool sample_is_utf8(const char* sample, size_t n, bool cut);

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "core/cp932.h"
 #include "core/fatal.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
@@ -29,6 +31,8 @@ int16_t open_entry = -1;
 // The open log is UTF-8, read through `conversion`; its encoding has been judged.
 bool converting = false;
 bool judged = false;
+// The open log is read as it stands, and its sample held no line of 0x80 and above.
+bool ascii_start = false;
 LineConversion conversion;
 
 // Opens a regular file (or anything readable that is no directory); -1 otherwise.
@@ -101,8 +105,11 @@ void judge_encoding() {
     read_sample(input.fd);
     const void* eof = std::memchr(ahead.data, CTRL_Z, ahead.len);
     const size_t n = eof ? static_cast<size_t>(static_cast<const char*>(eof) - ahead.data) : ahead.len;
-    converting = sample_is_utf8(ahead.data, n, !eof && !ahead.ended);
-    if (open_entry >= 0) run.log_files[open_entry].encoding = converting ? LOG_TEXT_UTF8 : LOG_TEXT_SJIS;
+    const SampleWeights w = weigh_sample(ahead.data, n, !eof && !ahead.ended);
+    converting = w.utf8_lines + (w.byte_order_mark ? 1 : 0) > w.sjis_lines;
+    ascii_start = !converting && w.sjis_lines == 0;
+    if (open_entry >= 0)
+        run.log_files[open_entry].encoding = converting ? LOG_TEXT_UTF8 : ascii_start ? LOG_TEXT_ASCII : LOG_TEXT_SJIS;
     source_start(input, input.fd, run.line, &line_hint);  // the sample read ahead comes first
 }
 
@@ -129,9 +136,9 @@ LogOpenStatus open_log_file(int16_t i) {
     }
     entry.found = 1;
     entry.encoding = LOG_TEXT_UNREAD;
-    entry.lines_marked = entry.lines_as_is = 0;
+    entry.lines_marked = entry.lines_as_is = entry.lines_converted = 0;
     open_entry = i;
-    converting = judged = false;
+    converting = judged = ascii_start = false;
     ahead.fd = -1;
     source_start(input, fd, run.line, &line_hint);
     conversion_reset(conversion);
@@ -144,6 +151,35 @@ int log_file_descriptor() { return input.fd; }
 bool log_file_converted() {
     judge_encoding();
     return converting;
+}
+
+bool log_file_ascii_start() {
+    judge_encoding();
+    return ascii_start;
+}
+
+bool log_file_read_again() {
+    if (input.fd < 0 || ::lseek(input.fd, 0, SEEK_SET) != 0) return false;
+    ahead.fd = -1;
+    source_start(input, input.fd, run.line, &line_hint);
+    return true;
+}
+
+bool convert_rejected_line() {
+    if (!ascii_start || open_entry < 0) return false;
+    constexpr size_t capacity = LINE_CAPACITY;
+    const size_t len = ::strnlen(run.line, capacity + 1);
+    // A piece of LINE_CAPACITY bytes without a line feed is part of a longer line.
+    if (len == 0 || (len >= capacity && run.line[len - 1] != '\n')) return false;
+    if (!line_reads_as_utf8(run.line, len)) return false;
+    std::string cp932;
+    utf8_to_cp932(run.line, len, cp932);
+    if (cp932.size() > capacity) return false;
+    std::memcpy(run.line, cp932.data(), cp932.size());
+    run.line[cp932.size()] = '\0';
+    line_hint.valid = false;
+    run.log_files[open_entry].lines_converted = add32(run.log_files[open_entry].lines_converted, 1);
+    return true;
 }
 
 bool read_log_line() {
@@ -168,7 +204,7 @@ void close_log_file() {
     open_entry = -1;
     line_hint.valid = false;
     line_unconvertible = false;
-    converting = judged = false;
+    converting = judged = ascii_start = false;
     conversion_reset(conversion);
     ahead.fd = -1;
     if (input.fd >= 0) ::close(input.fd);

@@ -16,6 +16,15 @@ extern int log_open_error;
 bool read_log_line();
 // The open log is read as the CP932 equivalent of its UTF-8.
 bool log_file_converted();
+// The open log is read as it stands and its first bytes held no line of 0x80 and above: a line
+// converted to UTF-8 may come later.
+bool log_file_ascii_start();
+// Of a log with an ASCII start: when the rejected piece in run.line is a whole line that reads
+// as Japanese UTF-8, puts its CP932 form there (and counts it) to be judged again.
+bool convert_rejected_line();
+// Sets the open regular file back to its start, to be read again line by line; false when it
+// cannot be.
+bool log_file_read_again();
 // The piece read_log_line just delivered holds a character without a CP932 form, given as 〓.
 extern bool line_unconvertible;
 // Closes the open log; its entry in run.log_files keeps the encoding decided and, of a UTF-8

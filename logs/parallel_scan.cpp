@@ -114,6 +114,12 @@ bool unmap_cut_short(int fd, LogMap& map) {
     return cut;
 }
 
+bool any_high_rejected(const Parts& parts) {
+    for (const std::unique_ptr<Part>& part : parts)
+        if (part->high_rejected) return true;
+    return false;
+}
+
 // The parts' totals into the run in file order, each for the state the one before it ends in.
 void join_parts(Parts& parts, const Formats& fm, int16_t state) {
     for (std::unique_ptr<Part>& part : parts) {
@@ -164,6 +170,8 @@ bool scan_log_file() {
     part_scan::read_parts(parts, fm);
     read_again_given_up(parts, fm, fd, map, first_state);
     if (map.data && unmap_cut_short(fd, map)) return false;
+    // A rejected line of an ASCII-start log may be UTF-8: the line-by-line reading converts it.
+    if (log_file_ascii_start() && any_high_rejected(parts) && log_file_read_again()) return false;
     join_parts(parts, fm, first_state);
     return true;
 }

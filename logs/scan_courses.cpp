@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/cp932.h"
 #include "logs/accounting.h"
 #include "logs/night_window_units.h"
 
@@ -97,7 +98,10 @@ void judge_courses(Part& p, const Formats& fm, const char* text, size_t len, int
     for (int16_t k = 0; k < fm.class_count; ++k)
         if (k != p.shared_class && check_format(p.checker, fm.first_of[k], text, len, fields[k]))
             accepted = static_cast<uint16_t>(accepted | fm.members[k]);
-    if (accepted == 0) return;
+    if (accepted == 0) {
+        if (has_non_ascii(text, len)) p.high_rejected = true;
+        return;
+    }
 
     // Each course takes the first accepting entry from its next one on. Courses that held
     // one tally and now take fields of different classes part ways: the first class keeps

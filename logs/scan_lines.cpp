@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/cp932.h"
 #include "core/wrap.h"
 #include "logs/line_scan.h"
 #include "logs/scan_courses.h"
@@ -62,6 +63,8 @@ void scan_lines(Part& p, const Formats& fm) {
         if (settled_accepting_entry(settled, c.next, text, len, call)) {
             c.used = static_cast<uint16_t>(c.used | 1u << c.next);
             count_call(p, fm, c.tally, call, n, y);
+        } else if (has_non_ascii(text, len)) {
+            p.high_rejected = true;
         }
     }
     p.cut_short = p.source.cut_short;
@@ -89,7 +92,7 @@ void start_part(Part& p, const Formats& fm, int fd, const LogMap& map, int16_t k
     else
         source_start_range(p.source, fd, p.from, p.to, p.line, &p.hint);
     p.pieces = 0;
-    p.cut_short = p.read_failed = p.gave_up = false;
+    p.cut_short = p.read_failed = p.gave_up = p.high_rejected = false;
     for (Tally& t : p.tallies) t.live = false;
     for (uint16_t& u : p.used_before) u = 0;
     Tally& first = p.tallies[0];

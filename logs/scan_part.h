@@ -70,6 +70,7 @@ struct Part {
     bool read_failed = false;
     int read_error = 0;
     bool gave_up = false;       // out of memory: to be read again in the main thread
+    bool high_rejected = false; // a line with bytes of 0x80 and above was rejected
     FormatChecker checker;
     char line[LINE_CAPACITY + 1] = {};
     LineHint hint;

@@ -1,5 +1,6 @@
 #include "logs/settled_loop.h"
 
+#include "core/cp932.h"
 #include "core/run_state.h"
 #include "core/wrap.h"
 #include "logs/accounting.h"
@@ -228,6 +229,8 @@ template <int32_t N, int32_t Y, bool POINTS, class Blocks>
                 }
             }
             add_now<N, Y>(r, call, other_rates, n, y);
+        } else if (has_non_ascii(text, len)) {
+            p.high_rejected = true;
         }
         if (other_rates) break;
     }

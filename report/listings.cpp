@@ -39,7 +39,10 @@ void list_log_encodings() {
         if (file.found != 1 || file.encoding == LOG_TEXT_UNREAD) continue;
         std::string path;  // a name typed on a UTF-8 terminal, in CP932
         command_line_text(file.path, path);
-        if (file.encoding == LOG_TEXT_SJIS) {
+        if (file.encoding == LOG_TEXT_ASCII && file.lines_converted > 0) {
+            stream_printf(*run.text_out, " %-29s 文字コード : ASCII (UTF-8 にした行 %d)\n", path_tail(path.c_str(), 29),
+                          static_cast<int>(file.lines_converted));
+        } else if (file.encoding != LOG_TEXT_UTF8) {
             stream_printf(*run.text_out, " %-29s 文字コード : シフトJIS\n", path_tail(path.c_str(), 29));
         } else {
             stream_printf(*run.text_out, " %-29s 文字コード : UTF-8 (〓にした行 %d, シフトJISのまま読んだ行 %d)\n",

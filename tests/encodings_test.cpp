@@ -284,6 +284,47 @@ TEST_F(ConvertedLog, LinesThatAreNoUtf8AreReadAsCp932) {
     EXPECT_EQ(run.log_files[0].lines_marked, 0);
 }
 
+// A log whose first bytes are all ASCII: a later line it rejects as it stands that reads as
+// Japanese UTF-8 is judged again as its CP932 form, and counts as in the CP932 original; one
+// it accepts as it stands (half-width katakana, valid UTF-8 too: ﾎｽ is "ν") is never touched.
+TEST_F(ConvertedLog, AnAsciiStartLeavesAcceptedLinesAndRetriesRejectedUtf8) {
+    auto read_judged = [&](const std::string& path) {
+        run.log_file_count = 1;
+        set_text(run.log_files[0].path, sizeof run.log_files[0].path, path);
+        run.explicit_files = 1;
+        std::vector<std::pair<std::string, bool>> seen;
+        EXPECT_EQ(open_log_file(0), LOG_OPENED);
+        while (read_log_line()) {
+            bool accepted = recognise_record().has_value();
+            if (!accepted && convert_rejected_line()) accepted = recognise_record().has_value();
+            seen.emplace_back(run.line, accepted);
+        }
+        close_log_file();
+        return seen;
+    };
+    struct Case {
+        const char* later_host;
+        bool utf8;          // the later lines are written in UTF-8
+        int32_t converted;  // lines the reader converts
+    };
+    for (const Case& c : {Case{"草の根ネット", true, 200}, Case{"ﾄﾞﾗｺﾞﾝ", true, 200}, Case{"ﾎｽﾎｽ", false, 0}}) {
+        std::string sjis, written;
+        for (int i = 0; i < 2200; ++i) {
+            const std::string host = i < 2000 ? "Road-4" : c.later_host;
+            const std::string line = host + std::string(28 - host.size(), ' ') + "1996/07/02     23:10:00  23:55:00\r\n";
+            sjis += line;
+            written += c.utf8 ? cp932_to_utf8(line) : line;
+        }
+        ASSERT_GT(written.find(c.utf8 ? cp932_to_utf8(c.later_host) : std::string(c.later_host)), ENCODING_SAMPLE_BYTES);
+        const auto expected = read_judged(dir.write("CP932.TXT", sjis));
+        const auto seen = read_judged(dir.write("PHONE.TXT", written));
+        EXPECT_EQ(run.log_files[0].encoding, LOG_TEXT_ASCII) << c.later_host;
+        EXPECT_EQ(run.log_files[0].lines_converted, c.converted) << c.later_host;
+        EXPECT_TRUE(seen == expected) << c.later_host;
+        EXPECT_TRUE(expected.back().second) << c.later_host;
+    }
+}
+
 // Half-width katakana in pairs that form UTF-8 with a CP932 form (ﾎｽ is CE BD, "ν"; ﾐｽ D0 BD,
 // "н"): the log stays as it is.
 TEST_F(ConvertedLog, AShiftJisLogOfHalfWidthPairsIsNotConverted) {
