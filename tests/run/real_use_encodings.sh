@@ -102,6 +102,62 @@ utf8_of kana.out | grep -qxF " kana/PHONE.TXT                文字コード : �
 utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
   fail "half-width katakana log: the calls of 2025-12: $(utf8_of kana.out | grep '^2025\.12')"
 
+# A UTF-8 log whose first 64 KiB are ASCII: its later Japanese lines count as the CP932
+# original's do, with and without -I, read line by line and in parts (>= 2 MiB), on every
+# processor and on one; only lines still rejected are listed.
+ascii_start_logs() {  # ASCII_LINES DIR
+  mkdir -p "$2/u" "$2/c"
+  {
+    for i in $(seq "$1"); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00; done
+    for host in 草の根ネット ニフティサーブ ﾄﾞﾗｺﾞﾝ; do
+      for m in 05 06 07 08; do
+        phone_line "$host" 2026/$m/11 23:10:00 01:00:00
+        phone_line "$host" 2026/$m/12 20:30:00 21:05:00
+      done
+    done
+    printf '#  ホスト名                   日付         開始時刻   終了時刻\r\n'
+  } > "$2/log.utf8"
+  cp "$2/log.utf8" "$2/u/PHONE.TXT"
+  iconv -f UTF-8 -t CP932 "$2/log.utf8" > "$2/c/PHONE.TXT" || fail "ASCII-start fixture is not CP932"
+}
+ascii_start_logs 1200 asc
+[ "$(head -c 65536 asc/u/PHONE.TXT | LC_ALL=C grep -c $'[\x80-\xff]')" = 0 ] || fail "ASCII-start log: not ASCII at first"
+at "$XUB" --sjis -P0 asc/c < /dev/null > asc_c.out 2>/dev/null || fail "ASCII-start CP932 log: status"
+grep -q '^2026\.08' asc_c.out || fail "ASCII-start CP932 log: no calls of 2026-08"
+at "$XUB" --sjis -P0 asc/u < /dev/null > asc_u.out 2>/dev/null || fail "ASCII-start UTF-8 log: status"
+cmp -s <(report_part asc_c.out) <(report_part asc_u.out) ||
+  fail "ASCII-start UTF-8 log: another report: $(diff <(report_part asc_c.out | utf8_of) <(report_part asc_u.out | utf8_of) | head -5)"
+at "$XUB" --sjis -P0 -I asc/c < /dev/null > asc_ci.out 2>/dev/null || fail "ASCII-start CP932 log, -I: status"
+at "$XUB" --sjis -P0 -I asc/u < /dev/null > asc_ui.out 2>/dev/null || fail "ASCII-start UTF-8 log, -I: status"
+utf8_of asc_ui.out | grep -qxF " asc/u/PHONE.TXT               文字コード : ASCII (UTF-8 にした行 25)" ||
+  fail "-I: the encoding line of the ASCII-start log: $(utf8_of asc_ui.out | grep 文字コード)"
+cmp -s <(utf8_of asc_ci.out | grep -v 文字コード | sed 's#asc/c#asc/u#g') <(utf8_of asc_ui.out | grep -v 文字コード) ||
+  fail "ASCII-start UTF-8 log, -I: another listing: $(diff <(utf8_of asc_ci.out | grep -v 文字コード | sed 's#asc/c#asc/u#g') <(utf8_of asc_ui.out | grep -v 文字コード) | head -5)"
+ascii_start_logs 36000 big
+[ "$(stat -c %s big/u/PHONE.TXT)" -ge 2097152 ] || fail "the large ASCII-start log is under 2 MiB"
+at "$XUB" --sjis -P0 big/c < /dev/null > big_c.out 2>/dev/null || fail "large ASCII-start CP932 log: status"
+for cpus in all 0; do
+  pin=(); [ "$cpus" = all ] || pin=(taskset -c "$cpus")
+  at "${pin[@]}" "$XUB" --sjis -P0 big/u < /dev/null > big_u.out 2>/dev/null || fail "large ASCII-start UTF-8 log ($cpus): status"
+  cmp -s <(report_part big_c.out) <(report_part big_u.out) ||
+    fail "large ASCII-start UTF-8 log ($cpus): another report: $(diff <(report_part big_c.out | utf8_of) <(report_part big_u.out | utf8_of) | head -5)"
+done
+
+# A Shift-JIS log with an ASCII start and half-width katakana later (ﾎｽﾐｽ, also UTF-8 of two
+# bytes) keeps its report: those lines count as they stand.
+mkdir -p kana2/k kana2/a
+for dir in k a; do
+  host=$kana; [ $dir = a ] && host=abcd
+  { for i in $(seq 1200); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00; done
+    for m in 05 06 07; do phone_line "$host" 2026/$m/11 23:10:00 01:00:00 4; done; } > kana2/$dir/PHONE.TXT
+done
+LC_ALL=C at "$XUB" --sjis -P0 -I kana2/k < /dev/null > kana2_k.out 2>/dev/null || fail "ASCII-start katakana log: status"
+at "$XUB" --sjis -P0 -I kana2/a < /dev/null > kana2_a.out 2>/dev/null || fail "ASCII log: status"
+utf8_of kana2_k.out | grep -qxF " kana2/k/PHONE.TXT             文字コード : シフトJIS" ||
+  fail "ASCII-start katakana log: the encoding line: $(utf8_of kana2_k.out | grep 文字コード)"
+cmp -s <(report_part kana2_a.out) <(report_part kana2_k.out) || fail "ASCII-start katakana log: another report"
+grep -q '^2026\.07' kana2_k.out || fail "ASCII-start katakana log: no calls of 2026-07"
+
 # Point 3: texts typed in a UTF-8 locale. A -T text matches the CP932 log's host names.
 LC_ALL=C at "$XUB" -P0 -T0,1,"$(cp932_of 草の根ネット)" cp932/PHONE.TXT < /dev/null > t_bytes.out 2>/dev/null ||
   fail "-T with CP932 bytes: status"
