@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,25 +111,29 @@ Outcome read_log(const Settings& s, int parts, int width, bool mapped = false, b
     if (!start_run(s)) fuzz_fail("options accepted once and refused later");
     if (open_log_file(0) != LOG_OPENED) fuzz_fail("the log cannot be opened");
     run.line_number = 0;
+    // The driver's line loop: a rejected line of a log with an ASCII start may be judged again.
+    auto read_lines = [] {
+        while (read_log_line()) {
+            if (run.line[0] == '\0') continue;
+            std::optional<CallRecord> record = recognise_record();
+            if (!record && convert_rejected_line()) record = recognise_record();
+            if (record) account_call(*record);
+        }
+    };
     const int status = run_to_exit([&] {
         if (parts == 0) {
             log_reader_use_vector_width(width);
-            while (read_log_line()) {
-                if (run.line[0] == '\0') continue;
-                if (const auto record = recognise_record()) account_call(*record);
-            }
+            read_lines();
         } else {
             log_reader_use_vector_width(64);
             parallel_scan_limits(parts, 1);
             parallel_scan_map_from(mapped ? 1 : -1);
             if (!scan_log_file()) {
                 // A log converted to UTF-8 is read line by line through its conversion, as the
-                // driver reads it; the scanner takes every other log.
-                if (!log_file_converted()) fuzz_fail("the part scanner declined the log");
-                while (read_log_line()) {
-                    if (run.line[0] == '\0') continue;
-                    if (const auto record = recognise_record()) account_call(*record);
-                }
+                // driver reads it, and so is one with an ASCII start that had a line rejected
+                // with bytes beyond ASCII; the scanner takes every other log.
+                if (!log_file_converted() && !log_file_ascii_start()) fuzz_fail("the part scanner declined the log");
+                read_lines();
             }
         }
     });
