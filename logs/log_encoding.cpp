@@ -110,6 +110,8 @@ SampleWeights weigh_sample(const char* sample, size_t n, bool cut) {
             ++w.utf8_lines;
         else if (sjis)
             ++w.sjis_lines;
+        else
+            ++w.other_lines;
     }
     return w;
 }

@@ -23,6 +23,7 @@ bool is_valid_shift_jis(const char* text, size_t n, bool cut);
 struct SampleWeights {
     int utf8_lines = 0;
     int sjis_lines = 0;
+    int other_lines = 0;           // valid in neither
     bool byte_order_mark = false;  // the sample starts with one: it counts as a UTF-8 line
 };
 SampleWeights weigh_sample(const char* sample, size_t n, bool cut);

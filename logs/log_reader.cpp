@@ -107,7 +107,7 @@ void judge_encoding() {
     const size_t n = eof ? static_cast<size_t>(static_cast<const char*>(eof) - ahead.data) : ahead.len;
     const SampleWeights w = weigh_sample(ahead.data, n, !eof && !ahead.ended);
     converting = w.utf8_lines + (w.byte_order_mark ? 1 : 0) > w.sjis_lines;
-    ascii_start = !converting && w.sjis_lines == 0;
+    ascii_start = !converting && w.sjis_lines == 0 && w.other_lines == 0;
     if (open_entry >= 0)
         run.log_files[open_entry].encoding = converting ? LOG_TEXT_UTF8 : ascii_start ? LOG_TEXT_ASCII : LOG_TEXT_SJIS;
     source_start(input, input.fd, run.line, &line_hint);  // the sample read ahead comes first
