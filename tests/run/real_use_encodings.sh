@@ -108,7 +108,7 @@ utf8_of kana.out | grep -q "^2025\.12 .*/  360分" ||
 ascii_start_logs() {  # ASCII_LINES DIR
   mkdir -p "$2/u" "$2/c"
   {
-    for i in $(seq "$1"); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00; done
+    for i in $(seq "$1"); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00 6; done
     for host in 草の根ネット ニフティサーブ ﾄﾞﾗｺﾞﾝ; do
       for m in 05 06 07 08; do
         phone_line "$host" 2026/$m/11 23:10:00 01:00:00
@@ -148,7 +148,7 @@ done
 mkdir -p kana2/k kana2/a
 for dir in k a; do
   host=$kana; [ $dir = a ] && host=abcd
-  { for i in $(seq 1200); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00; done
+  { for i in $(seq 1200); do phone_line Road-4 2026/03/0$((i % 9 + 1)) 23:00:00 23:0$((i % 10)):00 6; done
     for m in 05 06 07; do phone_line "$host" 2026/$m/11 23:10:00 01:00:00 4; done; } > kana2/$dir/PHONE.TXT
 done
 LC_ALL=C at "$XUB" --sjis -P0 -I kana2/k < /dev/null > kana2_k.out 2>/dev/null || fail "ASCII-start katakana log: status"
