@@ -203,7 +203,8 @@ constexpr int16_t recent_months = 3;
 constexpr int16_t pace_months = 3;
 
 // Rows 1 and 3 of the tariff table are the adjacent-area classes.
-inline bool is_adjacent_class() { return run.tariff_class == 1 || run.tariff_class == 3; }
+inline bool is_adjacent_row(int16_t row) { return row == 1 || row == 3; }
+inline bool is_adjacent_class() { return is_adjacent_row(run.tariff_class); }
 
 // Rows of the log-source table before its end mark.
 int16_t log_source_count();

@@ -40,7 +40,7 @@ CompareRecords compare_classes(const MonthTotals* local_area, const MonthTotals*
         c.class_number = n;
         c.tariff_row = class_row(n);
         c.fee = tariff_classes[c.tariff_row].fee;
-        const bool adjacent = c.tariff_row == 1 || c.tariff_row == 3;
+        const bool adjacent = is_adjacent_row(c.tariff_row);
         // compute_totals only reads the table.
         run.month_table = const_cast<MonthTotals*>(adjacent ? adjacent_area : local_area);
         run.fee = c.fee;

@@ -23,7 +23,7 @@ std::string compare_table_text(const CompareRecords& r) {
     out += "  種別  地域   月額  得した月数  損した月数        総計\n";
     bool any_pays = false;
     for (const ClassTotals& c : r.classes) {
-        const bool adjacent = c.tariff_row == 1 || c.tariff_row == 3;
+        const bool adjacent = is_adjacent_row(c.tariff_row);
         out += format_line("   -K%d  %s  \\%4d     %3dヶ月     %3dヶ月  \\%9ld%s\n", c.class_number,
                            adjacent ? "隣接" : "市内", c.fee, c.gain_months, c.loss_months,
                            static_cast<long>(c.grand_total), c.cheapest ? "  ← 最安" : "");

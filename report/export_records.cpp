@@ -47,7 +47,7 @@ Verdict verdict_of(int32_t gain) { return gain > 0 ? VERDICT_GAIN : gain < 0 ? V
 
 const char* verdict_name(Verdict v) { return v == VERDICT_GAIN ? "gain" : v == VERDICT_LOSS ? "loss" : "even"; }
 
-const char* area_name(int16_t tariff_row) { return tariff_row == 1 || tariff_row == 3 ? "adjacent" : "local"; }
+const char* area_name(int16_t tariff_row) { return is_adjacent_row(tariff_row) ? "adjacent" : "local"; }
 
 MonthSpan slot_span(int16_t first, int16_t last) {
     return MonthSpan{slot_year(first), slot_month(first), slot_year(last), slot_month(last),
